@@ -1,0 +1,13 @@
+// Extraction of the password-protected patch archives.
+#pragma once
+
+#include <QString>
+
+namespace zvn::upd {
+
+// Extracts every entry of the archive into destFolder, recreating stored folders and
+// overwriting existing files. True when the extraction ran without an error. An entry whose
+// name would land outside destFolder is refused (nothing is written for the archive then).
+bool fUnZipFile(const QString &archivePath, const QString &password, const QString &destFolder);
+
+}  // namespace zvn::upd

@@ -1,0 +1,16 @@
+// Whether anything is to be done after a successful network check, and the server path.
+#pragma once
+
+#include <QString>
+
+namespace zvn::upd {
+
+// "http://" + ServeIP + ":" + ServePort + "/" + the normalised DownloadUrl, read afresh.
+QString fGetServerPath();
+// Fetches the patch list and decides; sets gUpdState and gPatchFile (and the status line on a
+// service failure).
+bool fIsNeedToUpdate();
+// Loads the offline patch entry of the settings file into gLatestPatch.
+void pGetOfflineUpdInfo();
+
+}  // namespace zvn::upd

@@ -1,0 +1,22 @@
+#include "UpdaterGlobals.h"
+
+namespace zvn::upd {
+
+quint32 gStartTick = 0;
+quint8 gUpdState = UpdNothing;
+bool gNeedUpdate = false;
+qint32 gCountdown = 10;
+QString gPatchFile;
+UpdaterUi *gUi = nullptr;
+
+void resetUpdaterGlobals()
+{
+    gStartTick = 0;
+    gUpdState = UpdNothing;
+    gNeedUpdate = false;
+    gCountdown = 10;
+    gPatchFile.clear();
+    gUi = nullptr;
+}
+
+}  // namespace zvn::upd
