@@ -1,0 +1,107 @@
+#include "UpdateLog.h"
+
+#include "ClientFolder.h"
+#include "Error.h"
+#include "Platform.h"
+#include "UpdaterConfig.h"
+
+namespace zvn {
+
+namespace {
+
+constexpr int kLogOff = -9999;
+
+QString &logFolderSetting()
+{
+    static QString folder;
+    return folder;
+}
+
+QDateTime &fixedClock()
+{
+    static QDateTime time;
+    return time;
+}
+
+QDateTime now()
+{
+    return fixedClock().isValid() ? fixedClock() : QDateTime::currentDateTime();
+}
+
+}  // namespace
+
+void setLogFolder(const QString &folder)
+{
+    QString f = platform::toInternalPath(folder);
+    if (!f.isEmpty() && !f.endsWith(QLatin1Char('/')))
+        f += QLatin1Char('/');
+    logFolderSetting() = f;
+}
+
+QString logFolder()
+{
+    return logFolderSetting().isEmpty() ? updateFolder() : logFolderSetting();
+}
+
+void setLogClockForTests(const QDateTime &fixedTime)
+{
+    fixedClock() = fixedTime;
+}
+
+QString fNowText(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss:zzz"));
+}
+
+QString fNowText()
+{
+    return fNowText(now());
+}
+
+QString fNowFileStamp(const QDateTime &time)
+{
+    QString stamp = fNowText(time);
+    stamp.remove(QLatin1Char('-'));
+    stamp.remove(QLatin1Char(':'));
+    stamp.replace(QLatin1Char(' '), QLatin1Char('-'));
+    return QLatin1Char('_') + stamp;
+}
+
+QString fNowFileStamp()
+{
+    return fNowFileStamp(now());
+}
+
+qint64 fGetFileSize(const QString &path)
+{
+    const qint64 size = platform::fileSize(path);
+    return size < 0 ? 0 : size;
+}
+
+void pAppendTextLine(const QString &line, const QString &path)
+{
+    if (!platform::appendToFile(path, platform::toAnsi(line) + QByteArrayLiteral("\r\n")))
+        throw Error(QStringLiteral("无法写入日志文件 ") + path);
+}
+
+void pWriteLog(const QString &text)
+{
+    const UpdaterConfig &cfg = gCfg();
+    if (cfg.debug == kLogOff)
+        return;
+
+    const QString folder = logFolder();
+    if (!platform::folderExists(folder) && !platform::createFolders(folder))
+        throw Error(QStringLiteral("无法创建日志目录 ") + folder);
+
+    const QString live = folder + QStringLiteral("upd.log");
+    const QDateTime time = now();
+    if (platform::fileExists(live) && fGetFileSize(live) >= qint64(cfg.Size) * 1048576) {
+        // The full log is copied aside under a stamped name and goes on growing; a failed
+        // copy is ignored.
+        platform::copyFile(live, folder + QStringLiteral("upd") + fNowFileStamp(time) + QStringLiteral(".log"), true);
+    }
+    pAppendTextLine(QLatin1Char('[') + fNowText(time) + QStringLiteral("]:") + text, live);
+}
+
+}  // namespace zvn
