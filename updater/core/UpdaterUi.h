@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace zvn::upd {
 
@@ -33,6 +34,15 @@ public:
     virtual void pumpEvents() = 0;
     // Ask the application to quit; takes effect when control returns to the message loop.
     virtual void quit() = 0;
+
+    // Pictures of the window, loaded from a file: the window icon, and the background frame n
+    // (ImageBg1..4). False when the file cannot be read as a picture; what was shown stays.
+    virtual bool loadWindowIcon(const QString &path) { Q_UNUSED(path); return false; }
+    virtual bool loadBackground(int n, const QString &path) { Q_UNUSED(n); Q_UNUSED(path); return false; }
+    // Minimise the application (pngBtnMin).
+    virtual void minimise() {}
+    // tmrDownload, the busy animation of the background: started during the download.
+    virtual void setBusyAnimation(bool on) { Q_UNUSED(on); }
 };
 
 // Modal results of the confirmation window.
