@@ -305,7 +305,9 @@ bool writeString(const QString &path, const QString &section, const QString &key
     IniText ini;
     if (platform::pathExists(file)) {
         const QFileInfo info(file);
-        if (!info.isFile() || !info.isWritable())
+        // A file without its owner's write permission is read-only, for every user: the
+        // counterpart of the read-only attribute, which binds administrators too.
+        if (!info.isFile() || !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner))
             return false;
         std::optional<IniText> loaded = load(file);
         if (!loaded)
