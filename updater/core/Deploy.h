@@ -21,4 +21,7 @@ QString fTrimPathHead(const QString &path);
 QString fJoinPath(const QString &folder, const QString &relative);
 void pForceFileDir(const QString &filePath);
 
+// The download's connect time-out (30000 ms); tests shorten it. 0 or less restores it.
+void setDownloadConnectTimeoutForTests(int ms);
+
 }  // namespace zvn::upd
