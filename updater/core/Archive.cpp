@@ -1,0 +1,235 @@
+#include "Archive.h"
+
+#include "Platform.h"
+#include "UpdaterGlobals.h"
+#include "UpdaterUi.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QStringList>
+
+#include <zip.h>
+
+#include <memory>
+#include <vector>
+
+namespace zvn::upd {
+
+namespace {
+
+// Bytes read from an entry and written to disk per step: the memory used does not grow with
+// the size of the archive or of its entries.
+constexpr qint64 kChunkSize = 256 * 1024;
+// Within a large entry the window is kept alive every few megabytes.
+constexpr qint64 kPumpEveryBytes = 8 * 1024 * 1024;
+
+void pumpEvents()
+{
+    if (gUi)
+        gUi->pumpEvents();
+    else
+        QCoreApplication::processEvents();
+}
+
+struct ZipCloser {
+    void operator()(zip_t *za) const { zip_discard(za); }
+};
+using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
+
+struct ZipFileCloser {
+    void operator()(zip_file_t *zf) const { zip_fclose(zf); }
+};
+using ZipFileHandle = std::unique_ptr<zip_file_t, ZipFileCloser>;
+
+// One entry of the archive, checked and mapped into the destination folder.
+struct Entry {
+    zip_uint64_t index = 0;
+    bool isFolder = false;
+    QString relative;   // "/"-separated, no ".", ".." or empty components
+    QString target;     // destination folder + relative
+    QString staged;     // temporary file the content is written to first
+    qint64 size = -1;   // uncompressed size, -1 when the archive does not say
+    QDateTime modified;
+};
+
+bool isDriveLike(const QString &component)
+{
+    return component.size() >= 2 && component.at(1) == QLatin1Char(':')
+        && component.at(0).isLetter() && component.at(0).unicode() < 0x80;
+}
+
+// The entry name as a path below the destination folder, or an empty text when the name is
+// unsafe: absolute ("/x", "\x", "//server/x"), drive-like ("C:x", "C:\x") or climbing out
+// with "..". Both "\" and "/" separate folders; "." components and doubled separators vanish.
+QString safeRelativeName(const QString &rawName, bool *isFolder)
+{
+    const QString name = platform::toInternalPath(rawName);
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')))
+        return {};
+    *isFolder = name.endsWith(QLatin1Char('/'));
+    const QStringList components = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (components.isEmpty() || isDriveLike(components.first()))
+        return {};
+    QStringList kept;
+    for (const QString &component : components) {
+        if (component == QLatin1String(".."))
+            return {};
+        if (component == QLatin1String("."))
+            continue;
+        if (component.contains(QChar(0)))
+            return {};
+        kept.append(component);
+    }
+    if (kept.isEmpty())
+        return {};
+    return kept.join(QLatin1Char('/'));
+}
+
+QString parentFolder(const QString &path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+QString fileNamePart(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// Streams one entry into entry.staged. False on a wrong password, corrupt data (libzip checks
+// the CRC once the last byte has been read), a short entry or a disk error.
+bool stageEntry(zip_t *za, const Entry &entry, std::vector<char> &buffer)
+{
+    ZipFileHandle zf(zip_fopen_index(za, entry.index, 0));
+    if (!zf)
+        return false;
+
+    QFile out(entry.staged);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+
+    qint64 total = 0;
+    qint64 sincePump = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(zf.get(), buffer.data(), buffer.size());
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (out.write(buffer.data(), n) != n)
+            return false;
+        total += n;
+        sincePump += n;
+        if (sincePump >= kPumpEveryBytes) {
+            sincePump = 0;
+            pumpEvents();
+        }
+    }
+    if (entry.size >= 0 && total != entry.size)
+        return false;
+    if (zip_fclose(zf.release()) != 0)
+        return false;
+    if (!out.flush())
+        return false;
+    if (entry.modified.isValid())
+        out.setFileTime(entry.modified, QFileDevice::FileModificationTime);
+    out.close();
+    return out.error() == QFileDevice::NoError;
+}
+
+void removeStaged(const std::vector<Entry> &entries)
+{
+    for (const Entry &entry : entries) {
+        if (!entry.isFolder && !entry.staged.isEmpty())
+            QFile::remove(entry.staged);
+    }
+}
+
+}  // namespace
+
+bool fUnZipFile(const QString &archivePath, const QString &password, const QString &destFolder)
+{
+    if (!platform::fileExists(archivePath))
+        return false;
+
+    int openError = 0;
+    const QByteArray archiveName = QFile::encodeName(platform::resolvePath(archivePath));
+    ZipHandle za(zip_open(archiveName.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &openError));
+    if (!za)
+        return false;
+
+    if (!password.isEmpty()) {
+        const QByteArray pw = platform::toAnsi(password);
+        if (zip_set_default_password(za.get(), pw.constData()) != 0)
+            return false;
+    }
+
+    QString dest = platform::toInternalPath(destFolder);
+    if (!dest.endsWith(QLatin1Char('/')))
+        dest += QLatin1Char('/');
+
+    // Every name is checked before anything is written: one unsafe entry refuses the archive.
+    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    if (count < 0)
+        return false;
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<size_t>(count));
+    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za.get(), i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+            return false;
+        Entry entry;
+        entry.index = i;
+        entry.relative = safeRelativeName(QString::fromUtf8(st.name), &entry.isFolder);
+        if (entry.relative.isEmpty())
+            return false;
+        entry.target = dest + entry.relative;
+        if (st.valid & ZIP_STAT_SIZE)
+            entry.size = static_cast<qint64>(st.size);
+        if (st.valid & ZIP_STAT_MTIME)
+            entry.modified = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(st.mtime));
+        entries.push_back(entry);
+    }
+
+    // The folders of all entries, stored folders included, exist before the first file.
+    if (!platform::createFolders(dest))
+        return false;
+    for (const Entry &entry : entries) {
+        const QString folder = entry.isFolder ? entry.target : parentFolder(entry.target);
+        if (!platform::folderExists(folder) && !platform::createFolders(folder))
+            return false;
+    }
+
+    // Contents go to temporary files beside their targets; only when every entry has been read
+    // completely and verified do they take their real names, so a wrong password, corrupt data
+    // or a full disk leaves no truncated file under a real name.
+    std::vector<char> buffer(static_cast<size_t>(kChunkSize));
+    for (Entry &entry : entries) {
+        if (entry.isFolder)
+            continue;
+        const QString folder = platform::resolvePath(parentFolder(entry.target));
+        entry.staged = folder + QLatin1Char('.') + fileNamePart(entry.target)
+            + QStringLiteral(".%1.zvnpart").arg(entry.index);
+        if (!stageEntry(za.get(), entry, buffer)) {
+            removeStaged(entries);
+            return false;
+        }
+        pumpEvents();
+    }
+
+    for (size_t i = 0; i < entries.size(); ++i) {
+        Entry &entry = entries[i];
+        if (entry.isFolder)
+            continue;
+        if (!platform::moveFile(entry.staged, entry.target)) {
+            removeStaged(std::vector<Entry>(entries.begin() + static_cast<std::ptrdiff_t>(i), entries.end()));
+            return false;
+        }
+        entry.staged.clear();
+    }
+    return true;
+}
+
+}  // namespace zvn::upd
