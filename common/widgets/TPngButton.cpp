@@ -1,5 +1,7 @@
 #include "TPngButton.h"
 
+#include "Pictures.h"
+
 #include <QEnterEvent>
 #include <QFontDatabase>
 #include <QPainter>
@@ -34,10 +36,10 @@ void TPngButton::setImageOver(const QPixmap &picture)
 
 static bool loadInto(QPixmap &target, const QString &path)
 {
-    QPixmap picture;
-    if (!picture.load(path))
+    const QImage picture = readPicture(path);
+    if (picture.isNull())
         return false;
-    target = picture;
+    target = QPixmap::fromImage(picture);
     return true;
 }
 

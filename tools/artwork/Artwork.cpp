@@ -1,0 +1,294 @@
+#include "Artwork.h"
+
+#include <QFont>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QStringList>
+#include <QtMath>
+
+namespace artwork {
+
+namespace {
+
+const QColor kNavy(0x13, 0x3B, 0x6B);
+const QColor kBlue(0x1D, 0x63, 0xA8);
+const QColor kOcean(0x27, 0x82, 0xC6);
+const QColor kAqua(0x4B, 0xB6, 0xE2);
+const QColor kInk(0x1B, 0x4F, 0x8A);
+
+QFont cjkFont(int pixelSize, bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("WenQuanYi Micro Hei"),
+                      QStringLiteral("Noto Sans CJK SC")});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+QImage canvas(int w, int h, const QColor &fill = Qt::transparent)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(fill);
+    return image;
+}
+
+void smooth(QPainter &p)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+}
+
+// A band of water: the area under a sine line across the picture.
+void wave(QPainter &p, int width, int height, double baseY, double amplitude, double wavelength,
+          double phase, const QColor &color)
+{
+    QPainterPath path;
+    path.moveTo(0, height);
+    for (int x = 0; x <= width; x += 4)
+        path.lineTo(x, baseY + amplitude * qSin(2 * M_PI * x / wavelength + phase));
+    path.lineTo(width, height);
+    path.closeSubpath();
+    p.fillPath(path, color);
+}
+
+// The mark: a rounded square in the palette's gradient, three waves and a bold "E".
+void drawMark(QPainter &p, const QRectF &r)
+{
+    const double s = r.width();
+    QLinearGradient g(r.topLeft(), r.bottomRight());
+    g.setColorAt(0, kAqua);
+    g.setColorAt(1, kBlue);
+    QPainterPath square;
+    square.addRoundedRect(r, s * 0.24, s * 0.24);
+    p.fillPath(square, g);
+
+    p.save();
+    p.setClipPath(square);
+    for (int i = 0; i < 2; ++i) {
+        QPainterPath line;
+        const double y = r.top() + s * (0.70 + 0.12 * i);
+        line.moveTo(r.left(), y);
+        for (double x = 0; x <= s; x += s / 24)
+            line.lineTo(r.left() + x, y + s * 0.045 * qSin(2 * M_PI * x / (s * 0.62) + i));
+        p.setPen(QPen(QColor(255, 255, 255, 150 - 50 * i), qMax(1.0, s * 0.05), Qt::SolidLine, Qt::RoundCap));
+        p.drawPath(line);
+    }
+    p.restore();
+
+    QFont f = cjkFont(qRound(s * 0.60), true);
+    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(r.left(), r.top() - s * 0.08, s, s * 0.86), Qt::AlignCenter, QStringLiteral("E"));
+}
+
+// Background shared by the updater and the confirmation window.
+void drawBase(QPainter &p, int w, int h, double wavePhase)
+{
+    QLinearGradient g(0, 0, w, h);
+    g.setColorAt(0, kNavy);
+    g.setColorAt(0.55, kBlue);
+    g.setColorAt(1, kOcean);
+    p.fillRect(0, 0, w, h, g);
+
+    QRadialGradient glow(QPointF(w * 0.85, h * 0.05), w * 0.55);
+    glow.setColorAt(0, QColor(255, 255, 255, 40));
+    glow.setColorAt(1, QColor(255, 255, 255, 0));
+    p.fillRect(0, 0, w, h, glow);
+
+    wave(p, w, h, h - 62, 7, 340, wavePhase, QColor(255, 255, 255, 12));
+    wave(p, w, h, h - 46, 6, 260, wavePhase * 1.3 + 1.2, QColor(255, 255, 255, 16));
+    wave(p, w, h, h - 28, 5, 300, wavePhase * 0.8 + 2.4, QColor(255, 255, 255, 20));
+
+    // A hairline at the top edge, as on a glass pane.
+    p.fillRect(0, 0, w, 1, QColor(255, 255, 255, 50));
+}
+
+void drawHeader(QPainter &p)
+{
+    drawMark(p, QRectF(24, 18, 30, 30));
+    p.setPen(Qt::white);
+    p.setFont(cjkFont(20, true));
+    p.drawText(QRectF(64, 16, 200, 34), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("星衡E澜语"));
+    const int titleWidth = QFontMetrics(cjkFont(20, true)).horizontalAdvance(QStringLiteral("星衡E澜语"));
+    p.setPen(QColor(255, 255, 255, 90));
+    p.drawLine(QPointF(64 + titleWidth + 12.5, 25), QPointF(64 + titleWidth + 12.5, 41));
+    p.setPen(QColor(255, 255, 255, 200));
+    p.setFont(cjkFont(14, false));
+    p.drawText(QRectF(64 + titleWidth + 25, 16, 160, 34), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("自动更新"));
+}
+
+}  // namespace
+
+QImage updaterBackground(int frame)
+{
+    const int w = 560, h = 251;
+    QImage image = canvas(w, h);
+    QPainter p(&image);
+    smooth(p);
+    const int k = qBound(1, frame, 4) - 1;
+    drawBase(p, w, h, k * M_PI / 8);
+    drawHeader(p);
+
+    p.setPen(QColor(255, 255, 255, 170));
+    p.setFont(cjkFont(13, false));
+    p.drawText(QRectF(24, 62, 330, 22), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("听说训练与教学分析 · 让每一次练习都更顺畅"));
+
+    // Busy ring: a faint track and a bright arc that turns a quarter per frame.
+    const QPointF centre(466, 120);
+    const double radius = 34;
+    const QRectF ring(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
+    p.setPen(QPen(QColor(255, 255, 255, 45), 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawEllipse(ring);
+    // The arc runs clockwise: its head is bright, its tail fades out behind it.
+    const double head = 90 - k * 90;
+    for (int i = 9; i >= 0; --i) {
+        const int alpha = 235 * (10 - i) / 10;
+        p.setPen(QPen(QColor(255, 255, 255, alpha), 5, Qt::SolidLine, i == 0 ? Qt::RoundCap : Qt::FlatCap));
+        p.drawArc(ring, qRound((head + i * 11) * 16), 12 * 16);
+    }
+    // Inner dot, breathing with the frames.
+    const int alpha = QList<int>{200, 160, 120, 160}[k];
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, alpha));
+    p.drawEllipse(centre, 5, 5);
+    p.end();
+    return image;
+}
+
+QImage confirmBackground()
+{
+    const int w = 560, h = 251;
+    QImage image = canvas(w, h);
+    QPainter p(&image);
+    smooth(p);
+    drawBase(p, w, h, 0.6);
+    drawHeader(p);
+
+    p.setPen(Qt::white);
+    p.setFont(cjkFont(22, true));
+    p.drawText(QRectF(0, 82, w, 40), Qt::AlignCenter, QStringLiteral("发现新的更新，是否现在更新？"));
+    p.setPen(QColor(255, 255, 255, 190));
+    p.setFont(cjkFont(13, false));
+    p.drawText(QRectF(0, 124, w, 24), Qt::AlignCenter,
+               QStringLiteral("更新只需几分钟，完成后将自动为你启动星衡E澜语"));
+    p.end();
+    return image;
+}
+
+QImage confirmButton(bool yes, bool over)
+{
+    const int w = 120, h = 34;
+    QImage image = canvas(w, h);
+    QPainter p(&image);
+    smooth(p);
+    const QRectF r(0.75, 0.75, w - 1.5, h - 1.5);
+    QPainterPath pill;
+    pill.addRoundedRect(r, r.height() / 2, r.height() / 2);
+    if (yes) {
+        QLinearGradient g(0, 0, 0, h);
+        g.setColorAt(0, over ? QColor(255, 255, 255) : QColor(0xF7, 0xFB, 0xFF));
+        g.setColorAt(1, over ? QColor(0xE4, 0xF4, 0xFF) : QColor(0xDD, 0xEC, 0xF8));
+        p.fillPath(pill, g);
+        if (over) {
+            p.setPen(QPen(kAqua, 1.5));
+            p.drawPath(pill);
+        }
+        p.setPen(over ? kBlue : kInk);
+    } else {
+        p.fillPath(pill, QColor(255, 255, 255, over ? 48 : 0));
+        p.setPen(QPen(QColor(255, 255, 255, over ? 255 : 200), 1.5));
+        p.drawPath(pill);
+        p.setPen(QColor(255, 255, 255, over ? 255 : 230));
+    }
+    p.setFont(cjkFont(15, true));
+    p.drawText(QRectF(0, 0, w, h - 1), Qt::AlignCenter,
+               yes ? QStringLiteral("现在更新") : QStringLiteral("以后再说"));
+    p.end();
+    return image;
+}
+
+QImage titleButton(bool close, bool over)
+{
+    const int s = 23;
+    QImage image = canvas(s, s);
+    QPainter p(&image);
+    smooth(p);
+    if (over) {
+        QPainterPath r;
+        r.addRoundedRect(QRectF(0.5, 0.5, s - 1, s - 1), 5, 5);
+        p.fillPath(r, close ? QColor(0xE5, 0x48, 0x4D) : QColor(255, 255, 255, 45));
+    }
+    p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
+    if (close) {
+        p.drawLine(QPointF(7.5, 7.5), QPointF(15.5, 15.5));
+        p.drawLine(QPointF(15.5, 7.5), QPointF(7.5, 15.5));
+    } else {
+        p.drawLine(QPointF(7, 12.5), QPointF(16, 12.5));
+    }
+    p.end();
+    return image;
+}
+
+QImage dialogTitle()
+{
+    const int w = 355, h = 40;
+    QImage image = canvas(w, h, Qt::white);
+    QPainter p(&image);
+    smooth(p);
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0, QColor(0xF5, 0xF9, 0xFD));
+    g.setColorAt(1, QColor(0xE3, 0xEE, 0xF8));
+    p.fillRect(0, 0, w, h, g);
+    p.fillRect(0, h - 1, w, 1, QColor(0xC8, 0xDA, 0xEC));
+    p.fillRect(0, 0, w, 3, kOcean);
+    drawMark(p, QRectF(12, 11, 20, 20));
+    p.end();
+    return image;
+}
+
+QImage dialogButton(bool left)
+{
+    const int w = 144, h = 41;
+    QImage image = canvas(w, h, Qt::white);
+    QPainter p(&image);
+    smooth(p);
+    const QRectF r(1.5, 1.5, w - 3, h - 3);
+    QPainterPath shape;
+    shape.addRoundedRect(r, 6, 6);
+    QLinearGradient g(0, 0, 0, h);
+    if (left) {
+        g.setColorAt(0, QColor(0xE6, 0xF2, 0xFD));
+        g.setColorAt(1, QColor(0xC6, 0xE0, 0xF6));
+        p.fillPath(shape, g);
+        p.setPen(QPen(QColor(0x4A, 0x8F, 0xD0), 1.2));
+    } else {
+        g.setColorAt(0, QColor(0xFA, 0xFA, 0xFA));
+        g.setColorAt(1, QColor(0xE6, 0xE8, 0xEB));
+        p.fillPath(shape, g);
+        p.setPen(QPen(QColor(0xB4, 0xB9, 0xC0), 1.2));
+    }
+    p.drawPath(shape);
+    p.end();
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage logo(int size)
+{
+    QImage image = canvas(size, size);
+    QPainter p(&image);
+    smooth(p);
+    drawMark(p, QRectF(size * 0.04, size * 0.04, size * 0.92, size * 0.92));
+    p.end();
+    return image;
+}
+
+}  // namespace artwork

@@ -1,0 +1,61 @@
+#include "UpdateSteps.h"
+
+#include "Deploy.h"
+#include "InternetCheck.h"
+#include "PatchInfo.h"
+#include "UpdateDecision.h"
+#include "ZorvanClient.h"
+
+namespace zvn::upd {
+
+void TUpdateSteps::getServerInfo()
+{
+    pGetServerInfo();
+}
+
+QString TUpdateSteps::fileVersion(const QString &path)
+{
+    return fGetFileVersion(path);
+}
+
+QString TUpdateSteps::serverPath()
+{
+    return fGetServerPath();
+}
+
+void TUpdateSteps::checkAll(const QString &serverPath)
+{
+    gInternetCheck().CheckAllType(serverPath);
+}
+
+bool TUpdateSteps::stageResult(int index)
+{
+    return index >= 0 && index < 3 && gInternetCheck().FStatusList[index];
+}
+
+bool TUpdateSteps::overallResult()
+{
+    return gInternetCheck().FConnInternet;
+}
+
+bool TUpdateSteps::isNeedToUpdate()
+{
+    return fIsNeedToUpdate();
+}
+
+void TUpdateSteps::getOfflineUpdInfo()
+{
+    pGetOfflineUpdInfo();
+}
+
+QString TUpdateSteps::offlineReleaseTime()
+{
+    return gLatestPatch.khdsjb_fbsj;
+}
+
+bool TUpdateSteps::getUpdate()
+{
+    return fGetUpdate();
+}
+
+}  // namespace zvn::upd

@@ -1,0 +1,251 @@
+#include "TfrmMain.h"
+
+#include "Pictures.h"
+#include "TPngButton.h"
+#include "TfrmConfirm.h"
+#include "UiHelpers.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+namespace zvn::upd {
+
+namespace {
+
+QLabel *makeLabel(QWidget *parent, const QRect &geometry, int pixelSize, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    label->setFont(zvn::ui::uiFont(pixelSize));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(UpdateSteps &steps, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_flow(*this, steps)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("E澜语"));
+    setFixedSize(560, 251);
+    setCursor(Qt::WaitCursor);
+    setWindowIcon(QIcon(builtInPicture(QStringLiteral("logo.png"))));
+
+    for (int n = 1; n <= 4; ++n) {
+        QLabel *image = new QLabel(this);
+        image->setObjectName(QStringLiteral("ImageBg%1").arg(n));
+        image->setGeometry(0, 0, 560, 251);
+        image->setScaledContents(true);
+        image->setPixmap(builtInPicture(QStringLiteral("imgBg%1.png").arg(n)));
+        image->setVisible(n == 1);
+        ImageBg[n - 1] = image;
+    }
+
+    pngBtnMin = new zvn::ui::TPngButton(this);
+    pngBtnMin->setObjectName(QStringLiteral("pngBtnMin"));
+    pngBtnMin->setGeometry(498, 11, 23, 23);
+    pngBtnMin->setImageNormal(builtInPicture(QStringLiteral("btnMin.png")));
+    pngBtnMin->setImageOver(builtInPicture(QStringLiteral("btnMinOver.png")));
+    pngBtnMin->setCursor(Qt::PointingHandCursor);
+    pngBtnMin->setToolTip(QStringLiteral("最小化"));
+    connect(pngBtnMin, &QAbstractButton::clicked, this, [this] { m_flow.pngBtnMinClick(); });
+
+    pngBtnClose = new zvn::ui::TPngButton(this);
+    pngBtnClose->setObjectName(QStringLiteral("pngBtnClose"));
+    pngBtnClose->setGeometry(520, 11, 23, 23);
+    pngBtnClose->setImageNormal(builtInPicture(QStringLiteral("btnClose.png")));
+    pngBtnClose->setImageOver(builtInPicture(QStringLiteral("btnCloseOver.png")));
+    pngBtnClose->setCursor(Qt::PointingHandCursor);
+    pngBtnClose->setToolTip(QStringLiteral("关闭"));
+    connect(pngBtnClose, &QAbstractButton::clicked, this, [this] { m_flow.pngBtnCloseClick(); });
+
+    lbInfo = makeLabel(this, QRect(24, 206, 345, 25), 16, QStringLiteral("正在为你下载更新......"));
+    lbInfo->setObjectName(QStringLiteral("lbInfo"));
+    lblInfo1 = makeLabel(this, QRect(24, 152, 345, 25), 14, QStringLiteral("①本地网络连接"));
+    lblInfo1->setObjectName(QStringLiteral("lblInfo1"));
+    lblInfo2 = makeLabel(this, QRect(24, 169, 345, 25), 14, QStringLiteral("②网站网络连接"));
+    lblInfo2->setObjectName(QStringLiteral("lblInfo2"));
+    lblInfo3 = makeLabel(this, QRect(24, 186, 345, 25), 14, QStringLiteral("③服务接口连接"));
+    lblInfo3->setObjectName(QStringLiteral("lblInfo3"));
+    for (QLabel *label : {lblInfo1, lblInfo2, lblInfo3})
+        label->hide();
+    lbTitle = makeLabel(this, QRect(312, 38, 200, 25), 14, QString());
+    lbTitle->setObjectName(QStringLiteral("lbTitle"));
+    lbTitle->hide();
+
+    centreOnDesktop(this);
+    m_flow.FormCreate();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::setQuitHandler(std::function<void()> handler)
+{
+    m_quit = std::move(handler);
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The window is shown once; coming back from the task bar is no new start.
+    if (m_shown)
+        return;
+    m_shown = true;
+    m_flow.FormShow();
+}
+
+// The window has no frame: it is moved by dragging its picture.
+void TfrmMain::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    QWidget::mousePressEvent(event);
+}
+
+void TfrmMain::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        move(event->globalPosition().toPoint() - m_dragOffset);
+    QWidget::mouseMoveEvent(event);
+}
+
+QLabel *TfrmMain::stage(int index) const
+{
+    switch (index) {
+    case 0:
+        return lblInfo1;
+    case 1:
+        return lblInfo2;
+    case 2:
+        return lblInfo3;
+    default:
+        return nullptr;
+    }
+}
+
+void TfrmMain::setInfoText(const QString &text)
+{
+    lbInfo->setText(text);
+}
+
+QString TfrmMain::infoText() const
+{
+    return lbInfo->text();
+}
+
+void TfrmMain::setTitleText(const QString &text)
+{
+    lbTitle->setText(text);
+}
+
+void TfrmMain::setStageLabel(int index, const QString &caption, bool visible)
+{
+    if (QLabel *label = stage(index)) {
+        label->setText(caption);
+        label->setVisible(visible);
+    }
+}
+
+QString TfrmMain::stageLabel(int index) const
+{
+    const QLabel *label = stage(index);
+    return label ? label->text() : QString();
+}
+
+void TfrmMain::setCloseEnabled(bool enabled)
+{
+    pngBtnClose->setEnabled(enabled);
+}
+
+void TfrmMain::setArrowCursor()
+{
+    setCursor(Qt::ArrowCursor);
+}
+
+void TfrmMain::showBackground(int n)
+{
+    if (n < 1 || n > 4)
+        return;
+    // Show the new frame before hiding the old one, so that nothing flickers through.
+    ImageBg[n - 1]->setVisible(true);
+    for (int i = 1; i <= 4; ++i) {
+        if (i != n)
+            ImageBg[i - 1]->setVisible(false);
+    }
+}
+
+bool TfrmMain::askYesNo(const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text,
+                    QMessageBox::NoButton, this);
+    QPushButton *yes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
+    box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+int TfrmMain::showConfirm()
+{
+    TfrmConfirm confirm;
+    return confirm.ShowModal();
+}
+
+void TfrmMain::pumpEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void TfrmMain::quit()
+{
+    if (m_quit) {
+        m_quit();
+        return;
+    }
+    // Takes effect when control is back in the message loop (also when asked before it runs).
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}
+
+bool TfrmMain::loadWindowIcon(const QString &path)
+{
+    const QImage picture = zvn::ui::readPicture(path);
+    if (picture.isNull())
+        return false;
+    setWindowIcon(QIcon(QPixmap::fromImage(picture)));
+    return true;
+}
+
+bool TfrmMain::loadBackground(int n, const QString &path)
+{
+    if (n < 1 || n > 4)
+        return false;
+    const QImage picture = zvn::ui::readPicture(path);
+    if (picture.isNull())
+        return false;
+    ImageBg[n - 1]->setPixmap(QPixmap::fromImage(picture));
+    return true;
+}
+
+void TfrmMain::minimise()
+{
+    showMinimized();
+}
+
+void TfrmMain::setBusyAnimation(bool on)
+{
+    if (on)
+        m_flow.tmrDownload().start();
+    else
+        m_flow.tmrDownload().stop();
+}
+
+}  // namespace zvn::upd
