@@ -1,0 +1,79 @@
+#include "Finisher.h"
+
+#include "ClientFolder.h"
+#include "Error.h"
+#include "Platform.h"
+#include "UpdateLog.h"
+#include "UpdaterConfig.h"
+
+namespace zvn::fin {
+
+void Finisher::log(const QString &text)
+{
+    // The log must never stop the finisher halfway: a line that cannot be written is dropped.
+    try {
+        pWriteLog(text);
+    } catch (const std::exception &) {
+    }
+}
+
+void Finisher::FormCreate()
+{
+    m_clientFolder = clientFolder();
+    setLogFolder(m_clientFolder + QStringLiteral("update/"));
+    pReadCfg(CfgDefaults::Finisher);
+    log(QStringLiteral("Ex:FormCreate-begin"));
+    log(QStringLiteral("Ex:FormCreate-end"));
+}
+
+void Finisher::pCloseApp(const QString &windowTitle)
+{
+    // The updater's window carries another title than its program name, so the updater is also
+    // found by its process.
+    const QString updater = gCfg().ZvnUpdExe;
+    const bool running = platform::windowWithTitleExists(windowTitle) ||
+                         platform::processNames().contains(updater, Qt::CaseInsensitive);
+    if (running)
+        fKillTask(updater);
+}
+
+bool Finisher::fKillTask(const QString &exeName)
+{
+    return platform::killProcesses(exeName);
+}
+
+void Finisher::tmrUpdateTimer()
+{
+    log(QStringLiteral("Ex:begin"));
+    // Tells the restarted updater that the user has already agreed to the update. A failure
+    // here leaves the finisher open with the error shown.
+    pWriteCfgString(QStringLiteral("App"), QStringLiteral("Runned"), QStringLiteral("1"));
+
+    const UpdaterConfig &cfg = gCfg();
+    const QString updaterExe = m_clientFolder + platform::toInternalPath(cfg.ZvnUpdExe);
+    const QString newExe = m_clientFolder + platform::toInternalPath(cfg.ZvnUpdNewExe);
+    try {
+        platform::sleepMs(m_waitMs);
+        log(QStringLiteral("Ex:0001"));
+        log(QStringLiteral("Ex:ZvnUpdExExe= ") + newExe);
+
+        pCloseApp(QStringLiteral("ZvnCntUpd"));
+        log(QStringLiteral("Ex:0002"));
+
+        if (!platform::copyFile(newExe, updaterExe, true))
+            m_ui.setInfoText(QStringLiteral("覆盖更新程序失败！"));
+        log(QStringLiteral("Ex:0003"));
+
+        platform::shellOpen(updaterExe);
+        log(QStringLiteral("Ex:0004"));
+
+        platform::deleteFile(newExe);
+        log(QStringLiteral("Ex:0005"));
+    } catch (const std::exception &e) {
+        m_ui.setInfoText(errorText(e));
+    }
+    m_ui.quit();
+    log(QStringLiteral("Ex:end"));
+}
+
+}  // namespace zvn::fin
