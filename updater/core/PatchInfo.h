@@ -26,4 +26,10 @@ extern TPatchInfo gLatestPatch;
 // read; the records are then left as they were.
 void fParsePatchList(const QString &deployTime, TPatchInfo &latest, TPatchInfo &main);
 
+// Steps after the call: reads the service's reply (one character, a JSON object, one character),
+// logs "I017-cnt=" and the number of entries, and picks the two entries into the records.
+// "size" is a JSON integer or a text of decimal digits; a null text member reads as empty and a
+// null "size" as 0. Raises zvn::Error, records untouched, when the reply cannot be read.
+void fReadPatchList(const QString &reply, TPatchInfo &latest, TPatchInfo &main);
+
 }  // namespace zvn::upd

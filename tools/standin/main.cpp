@@ -1,0 +1,147 @@
+// zvn_standin: a stand-in for the update web service and the download server, for tests and
+// for trying the updater on one machine. It listens on 127.0.0.1 only.
+#include "StandinService.h"
+#include "zvn_build_settings.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
+#include <QTextStream>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+QByteArray methodName(QHttpServerRequest::Method method)
+{
+    switch (method) {
+    case QHttpServerRequest::Method::Get: return "GET";
+    case QHttpServerRequest::Method::Post: return "POST";
+    case QHttpServerRequest::Method::Head: return "HEAD";
+    case QHttpServerRequest::Method::Put: return "PUT";
+    case QHttpServerRequest::Method::Delete: return "DELETE";
+    case QHttpServerRequest::Method::Options: return "OPTIONS";
+    case QHttpServerRequest::Method::Patch: return "PATCH";
+    default: return "OTHER";
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zvn_standin"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Stand-in update service and download server on 127.0.0.1.\n"
+        "Prints \"listening 127.0.0.1:PORT\" on stdout once it accepts connections."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("TCP port; 0 picks a free one (default 0)."),
+                                        QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption rootOption(QStringLiteral("root"),
+                                        QStringLiteral("Folder of the patch archives and of patches.jsonl (default: current folder)."),
+                                        QStringLiteral("folder"), QStringLiteral("."));
+    const QCommandLineOption manifestOption(QStringLiteral("manifest"),
+                                            QStringLiteral("Patch list file (default: <root>/patches.jsonl)."),
+                                            QStringLiteral("file"));
+    const QCommandLineOption downloadOption(QStringLiteral("download-url"),
+                                            QStringLiteral("Path of the download page and the archives, as DownloadUrl in data/System.ini (default: empty, i.e. \"/\")."),
+                                            QStringLiteral("path"), QString());
+    const QCommandLineOption serviceOption(QStringLiteral("service-path"),
+                                           QStringLiteral("Path of the SOAP endpoint (default /Zorvan/webservice/ZorvanClient)."),
+                                           QStringLiteral("path"), QStringLiteral("/Zorvan/webservice/ZorvanClient"));
+    const QCommandLineOption namespaceOption(QStringLiteral("namespace"),
+                                             QStringLiteral("Service namespace (default: the build's)."),
+                                             QStringLiteral("uri"), QString::fromUtf8(zvn::build::kServiceNamespace));
+    const QCommandLineOption faultAllOption(QStringLiteral("fault-all"), QStringLiteral("Answer every SOAP call with a fault."));
+    const QCommandLineOption emptyTimeOption(QStringLiteral("empty-system-time"),
+                                             QStringLiteral("Answer getSystemTime with an empty text."));
+    const QCommandLineOption noReturnOption(QStringLiteral("no-return"),
+                                            QStringLiteral("Leave the \"return\" element out of every answer."));
+    const QCommandLineOption httpErrorOption(QStringLiteral("http-error"),
+                                             QStringLiteral("Answer every SOAP call with this HTTP status and a plain text."),
+                                             QStringLiteral("status"));
+    const QCommandLineOption rawReplyOption(QStringLiteral("raw-reply"),
+                                            QStringLiteral("Answer getInstitutionPatchList with the text of this file, as it is."),
+                                            QStringLiteral("file"));
+    const QCommandLineOption noDownloadsOption(QStringLiteral("no-downloads"),
+                                               QStringLiteral("Answer archive requests with 404."));
+    const QCommandLineOption emptyDownloadsOption(QStringLiteral("empty-downloads"),
+                                                  QStringLiteral("Answer archive requests with an empty body."));
+    const QCommandLineOption verboseOption(QStringLiteral("verbose"), QStringLiteral("Log every request on stderr."));
+    parser.addOptions({portOption, rootOption, manifestOption, downloadOption, serviceOption, namespaceOption,
+                       faultAllOption, emptyTimeOption, noReturnOption, httpErrorOption, rawReplyOption,
+                       noDownloadsOption, emptyDownloadsOption, verboseOption});
+    parser.process(app);
+
+    QTextStream err(stderr);
+    bool ok = false;
+    const uint port = parser.value(portOption).toUInt(&ok);
+    if (!ok || port > 65535) {
+        err << "zvn_standin: --port needs a number from 0 to 65535\n";
+        return 2;
+    }
+    zvn::standin::StandinOptions options;
+    options.root = QDir(parser.value(rootOption)).absolutePath();
+    if (!QFileInfo(options.root).isDir()) {
+        err << "zvn_standin: the root folder " << options.root << " does not exist\n";
+        return 2;
+    }
+    if (parser.isSet(manifestOption))
+        options.manifest = QFileInfo(parser.value(manifestOption)).absoluteFilePath();
+    options.downloadUrl = parser.value(downloadOption);
+    options.servicePath = parser.value(serviceOption);
+    if (!options.servicePath.startsWith(QLatin1Char('/')))
+        options.servicePath.prepend(QLatin1Char('/'));
+    options.namespaceUri = parser.value(namespaceOption);
+    options.faultAll = parser.isSet(faultAllOption);
+    options.emptySystemTime = parser.isSet(emptyTimeOption);
+    options.noReturn = parser.isSet(noReturnOption);
+    if (parser.isSet(httpErrorOption)) {
+        options.httpError = parser.value(httpErrorOption).toInt(&ok);
+        if (!ok || options.httpError < 400 || options.httpError > 599) {
+            err << "zvn_standin: --http-error needs a status from 400 to 599\n";
+            return 2;
+        }
+    }
+    if (parser.isSet(rawReplyOption))
+        options.rawReplyFile = QFileInfo(parser.value(rawReplyOption)).absoluteFilePath();
+    options.noDownloads = parser.isSet(noDownloadsOption);
+    options.emptyDownloads = parser.isSet(emptyDownloadsOption);
+    const bool verbose = parser.isSet(verboseOption);
+
+    const zvn::standin::StandinService service(options);
+    QHttpServer server;
+    const auto respond = [&service, verbose](const QHttpServerRequest &request) {
+        const QByteArray method = methodName(request.method());
+        const QString path = request.url().path(QUrl::FullyDecoded);
+        const zvn::standin::StandinReply reply = service.handle(method, path, request.url().query(), request.body());
+        if (verbose) {
+            QTextStream(stderr) << method << ' ' << request.url().toString(QUrl::FullyEncoded) << " -> "
+                                << reply.status << Qt::endl;
+        }
+        return QHttpServerResponse(reply.contentType, reply.body,
+                                   static_cast<QHttpServerResponse::StatusCode>(reply.status));
+    };
+    // Every path reaches the one dispatcher ("<arg>" as QUrl matches any rest of the path).
+    server.route(QStringLiteral("/<arg>"), [respond](const QUrl &, const QHttpServerRequest &request) {
+        return respond(request);
+    });
+
+    const quint16 bound = server.listen(QHostAddress::LocalHost, static_cast<quint16>(port));
+    if (bound == 0) {
+        err << "zvn_standin: cannot listen on 127.0.0.1:" << port << "\n";
+        return 1;
+    }
+    std::printf("listening 127.0.0.1:%u\n", static_cast<unsigned>(bound));
+    std::fflush(stdout);
+    return app.exec();
+}
