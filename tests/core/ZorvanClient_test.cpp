@@ -295,22 +295,35 @@ TEST_F(ServiceClientTest, SilentServiceGivesUpAfterTheTimeoutAndKeepsTheEventLoo
     EXPECT_GE(ticks, 5) << "timers go on while the call waits";
 }
 
-TEST_F(ServiceClientTest, LoopbackEndpointBypassesTheSystemProxy)
+TEST_F(ServiceClientTest, SystemProxySettingsAreHonouredExceptForLoopback)
 {
-    server.setReply(200, "text/xml", envelope("<r><return>t</return></r>"));
-    const QByteArray saved = qgetenv("http_proxy");
-    CannedHttpServer proxy;  // a "proxy" that would answer with something else
+    // The "proxy" is a canned server on loopback, so nothing leaves the machine.
+    server.setReply(200, "text/xml", envelope("<r><return>direct</return></r>"));
+    CannedHttpServer proxy;
     ASSERT_TRUE(proxy.listen());
     proxy.setReply(200, "text/xml", envelope("<r><return>via proxy</return></r>"));
+    const QByteArray saved = qgetenv("http_proxy");
+    const QByteArray savedNoProxy = qgetenv("no_proxy");
     qputenv("http_proxy", proxy.url(QString()).toUtf8());
-    QString result;
-    EXPECT_NO_THROW(result = fBindServiceClient()->getSystemTime());
+    qunsetenv("no_proxy");
+
+    QString remote, local;
+    gServerInfo().defURL = QStringLiteral("http://update.example.invalid:9998/Zorvan/webservice/ZorvanClient");
+    EXPECT_NO_THROW(remote = fBindServiceClient()->getSystemTime());
+    gServerInfo().defURL = server.url(kServicePath);
+    EXPECT_NO_THROW(local = fBindServiceClient()->getSystemTime());
+
     if (saved.isNull())
         qunsetenv("http_proxy");
     else
         qputenv("http_proxy", saved);
-    EXPECT_EQ(result, QStringLiteral("t"));
-    EXPECT_TRUE(proxy.requests().isEmpty());
+    if (!savedNoProxy.isNull())
+        qputenv("no_proxy", savedNoProxy);
+
+    EXPECT_EQ(remote, QStringLiteral("via proxy"));
+    ASSERT_EQ(proxy.requests().size(), 1);
+    EXPECT_EQ(proxy.requests().first().target, "http://update.example.invalid:9998/Zorvan/webservice/ZorvanClient");
+    EXPECT_EQ(local, QStringLiteral("direct")) << "a loopback endpoint is never sent through the proxy";
 }
 
 TEST_F(ServiceClientTest, BindingNeedsAUsableHttpAddress)
