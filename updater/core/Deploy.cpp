@@ -508,7 +508,7 @@ void pGetProcessList(QStringList &list)
 {
     // The whole process table is walked: stopping at the desktop shell's process would hide
     // every process listed after it.
-    list.append(platform::processNames());
+    list = platform::processNames();
 }
 
 void pCloseApp(const QString &windowTitle)
