@@ -1,0 +1,134 @@
+// zvn_screenshots <client folder> <output folder>
+//
+// Shows the updater's windows with the pictures of the given client folder, puts them into
+// their main states and saves what they look like. Nothing is checked or downloaded: the
+// network results shown are set here.
+#include "Platform.h"
+#include "TClickImage.h"
+#include "TPngButton.h"
+#include "TfrmConfirm.h"
+#include "TfrmMain.h"
+#include "TfrmMsgDlg.h"
+#include "UiHelpers.h"
+#include "UpdaterGlobals.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEnterEvent>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// Network results for the pictures: local network and web site reachable, service not.
+class ShownSteps : public zvn::upd::UpdateSteps {
+public:
+    void getServerInfo() override {}
+    QString fileVersion(const QString &) override { return {}; }
+    QString serverPath() override { return {}; }
+    void checkAll(const QString &) override {}
+    bool stageResult(int index) override { return index < 2; }
+    bool overallResult() override { return false; }
+    bool isNeedToUpdate() override { return false; }
+    void getOfflineUpdInfo() override {}
+    QString offlineReleaseTime() override { return {}; }
+    bool getUpdate() override { return false; }
+};
+
+QString gOut;
+bool gOk = true;
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+void save(QWidget *window, const char *name)
+{
+    settle();
+    const QString path = QDir(gOut).filePath(QLatin1String(name));
+    if (!window->grab().save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        gOk = false;
+    } else {
+        std::printf("%s\n", qPrintable(path));
+    }
+}
+
+// Runs action on the modal window once it is up.
+void whenModal(std::function<void(QWidget *)> action)
+{
+    QTimer::singleShot(50, [action] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            action(modal);
+        else
+            whenModal(action);
+    });
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("星衡E澜语-自动更新"));
+    zvn::ui::installFontSubstitutes();
+    const QStringList args = app.arguments();
+    if (args.size() != 3) {
+        std::fprintf(stderr, "usage: zvn_screenshots <client folder> <output folder>\n");
+        return 2;
+    }
+    platform::setExecutableFolderOverride(QDir(args.at(1)).absolutePath());
+    gOut = args.at(2);
+    QDir().mkpath(gOut);
+
+    ShownSteps steps;
+    zvn::upd::TfrmMain main(steps);
+    main.setQuitHandler([] {});
+    main.flow().tmrDownload().stop();
+    main.show();
+    main.flow().tmrUpdate().stop();
+    main.setInfoText(QStringLiteral("正在为你检查更新......"));
+    save(&main, "main-checking.png");
+
+    main.flow().pGetBackground(3);
+    main.flow().pShowConnFail();
+    main.flow().tmrInfoTimer();
+    main.flow().tmrInfo().stop();
+    save(&main, "main-connection-failed.png");
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(main.pngBtnClose, &enter);
+    save(&main, "main-close-hover.png");
+
+    zvn::upd::TfrmConfirm confirm;
+    whenModal([&](QWidget *modal) {
+        save(modal, "confirm.png");
+        QApplication::sendEvent(confirm.imgYes, &enter);
+        save(modal, "confirm-yes-hover.png");
+        confirm.imgYesClick();
+    });
+    try {
+        confirm.ShowModal();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "confirmation: %s\n", e.what());
+        gOk = false;
+    }
+
+    zvn::upd::TfrmMsgDlg dlg;
+    whenModal([](QWidget *modal) {
+        save(modal, "msgdlg-type1.png");
+        static_cast<zvn::upd::TfrmMsgDlg *>(modal)->imgRightClick();
+    });
+    dlg.ShowMsgDlg(QStringLiteral("更新包已下载完成，是否立即安装？安装期间请不要关闭电脑。"), 1);
+    whenModal([](QWidget *modal) {
+        save(modal, "msgdlg-type6.png");
+        static_cast<zvn::upd::TfrmMsgDlg *>(modal)->imgLeftClick();
+    });
+    dlg.ShowMsgDlg(QStringLiteral("请确认是否继续。"), 6);
+
+    return gOk ? 0 : 1;
+}
