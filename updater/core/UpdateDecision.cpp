@@ -96,7 +96,7 @@ bool fIsNeedToUpdate()
         }
         gUpdState = UpdNothing;
         return false;
-    } catch (const std::exception &) {
+    } catch (...) {
         if (gUi)
             gUi->setInfoText(QStringLiteral("连接服务器失败，无法更新！"));
         gUpdState = UpdServiceFail;
@@ -118,7 +118,7 @@ void pGetOfflineUpdInfo()
         entry.khdsjb_fbsj = ini::readString(cfg, section, QStringLiteral("updTime"), QString());
         entry.khdsjb_sm = ini::readString(cfg, section, QStringLiteral("updDescribe"), QString());
         gLatestPatch = entry;
-    } catch (const std::exception &) {
+    } catch (...) {
         gCfg().ForceUpd = 0;
         pWriteLog(QStringLiteral("E004-加载离线更新参数异常"));
     }

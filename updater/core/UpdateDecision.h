@@ -8,7 +8,9 @@ namespace zvn::upd {
 // "http://" + ServeIP + ":" + ServePort + "/" + the normalised DownloadUrl, read afresh.
 QString fGetServerPath();
 // Fetches the patch list and decides; sets gUpdState and gPatchFile (and the status line on a
-// service failure).
+// service failure). gPatchFile is the update folder + the file-name part of khdsjb_mc, so a name
+// sent by the service cannot place the archive elsewhere; a record without a type code matches
+// no type code, not even an empty setting.
 bool fIsNeedToUpdate();
 // Loads the offline patch entry of the settings file into gLatestPatch.
 void pGetOfflineUpdInfo();
