@@ -5,7 +5,8 @@
 #   (a) deployment: fDeployPatch (unpack + one copy per file + removal of the patch folder)
 #       against "unzip -P" + "cp -r" + "rm -r"; and the whole update through the stand-in
 #       (fGetUpdate: download from 127.0.0.1 + deployment) against curl + the same commands;
-#   (b) peak memory (VmHWM) of extracting the archive, beside the archive's size.
+#   (b) extraction alone (fUnZipFile against "unzip -P") and its peak memory (VmHWM), beside
+#       the archive's size; the peak memory of the whole update is printed too.
 # Times are the best of ROUNDS runs (default 2). Nothing is asserted: the figures are printed.
 set -euo pipefail
 source "$(dirname "$0")/../scripts/common.sh"
@@ -107,6 +108,11 @@ rm -rf "$WORK/x"
 out="$("$BIN/zvn_bench" extract "$WORK/www/P1.zip" "$WORK/x")"
 [ "$(value ok "$out")" = 1 ] || { echo "extraction failed"; exit 1; }
 extract_ms="$(value ms "$out")"
+rm -rf "$WORK/u"
+t0=$(now_ms)
+unzip -q -o -P "$PASSWORD" "$WORK/www/P1.zip" -d "$WORK/u"
+unzip_ms=$(( $(now_ms) - t0 ))
+rm -rf "$WORK/u"
 if /usr/bin/time -v true >/dev/null 2>&1; then
   rm -rf "$WORK/x"
   time_rss=$( { /usr/bin/time -v "$BIN/zvn_bench" extract "$WORK/www/P1.zip" "$WORK/x" >/dev/null; } 2>&1 \
@@ -121,7 +127,8 @@ printf '%-46s %8s ms   baseline %8s ms   ratio %s\n' \
   "deployment (fDeployPatch vs unzip -P + cp -r)" "$ours_deploy" "$base_deploy" "$(ratio "$ours_deploy" "$base_deploy")"
 printf '%-46s %8s ms   baseline %8s ms   ratio %s\n' \
   "update (fGetUpdate vs curl + unzip -P + cp -r)" "$ours_update" "$base_update" "$(ratio "$ours_update" "$base_update")"
-printf '%-46s %8s ms\n' "extraction only (fUnZipFile)" "$extract_ms"
+printf '%-46s %8s ms   baseline %8s ms   ratio %s\n' \
+  "extraction only (fUnZipFile vs unzip -P)" "$extract_ms" "$unzip_ms" "$(ratio "$extract_ms" "$unzip_ms")"
 printf 'peak memory of the extraction: VmHWM %s KiB (before the extraction %s KiB; /usr/bin/time -v max RSS %s KiB) for an archive of %s KiB\n' \
   "$(value vmhwm_kib "$out")" "$(value vmhwm_before_kib "$out")" "$time_rss" "$(( ARCHIVE_BYTES / 1024 ))"
 printf 'peak memory of the whole update (download + deployment): VmHWM %s KiB\n' "$update_hwm"
