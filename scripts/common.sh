@@ -8,6 +8,15 @@ DEV_SETTINGS=(
   -DZVN_DATABASE_KEY=kw01
   -DZVN_DEFAULT_SERVICE_HOST=127.0.0.1
   -DZVN_SERVICE_NAMESPACE=http://webservice.zorvan.com/
+  -DZVN_PROBE_URL=http://127.0.0.1:47981/
 )
-# The tests' probe site: a listener the end-to-end tests start on loopback.
-TEST_PROBE_PORT=47981
+# The probe site of the tests and the demo is a listener on loopback: the end-to-end tests
+# start one on this port, the demo's stand-in service listens on it.
+PROBE_PORT=47981
+BUILD_DIR="$ROOT/build/main"
+
+# configure_main: configure the full build (programs, tools and tests).
+configure_main() {
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${DEV_SETTINGS[@]}" \
+    -DZVN_BUILD_TESTS=ON -DZVN_BUILD_TOOLS=ON -DZVN_BUILD_GUI=ON
+}

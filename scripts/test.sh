@@ -10,19 +10,17 @@ export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
 
 echo "== full build"
-cmake -S "$ROOT" -B "$ROOT/build/test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "${DEV_SETTINGS[@]}" -DZVN_PROBE_URL="http://127.0.0.1:${TEST_PROBE_PORT}/" -DZVN_BUILD_TESTS=ON
-cmake --build "$ROOT/build/test" -j "$JOBS"
+configure_main
+cmake --build "$BUILD_DIR" -j "$JOBS"
 
 echo "== sanitizer build of the core tests"
 cmake -S "$ROOT" -B "$ROOT/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  "${DEV_SETTINGS[@]}" -DZVN_PROBE_URL="http://127.0.0.1:${TEST_PROBE_PORT}/" \
-  -DZVN_SANITIZE=ON -DZVN_BUILD_GUI=OFF -DZVN_BUILD_TOOLS=OFF -DZVN_BUILD_TESTS=ON
+  "${DEV_SETTINGS[@]}" -DZVN_SANITIZE=ON -DZVN_BUILD_GUI=OFF -DZVN_BUILD_TOOLS=OFF -DZVN_BUILD_TESTS=ON
 cmake --build "$ROOT/build/asan" -j "$JOBS" --target zvn_core_tests
 
 status=0
 echo "== tests"
-ctest --test-dir "$ROOT/build/test" --output-on-failure -j "$JOBS" --timeout 300 || status=1
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300 || status=1
 echo "== core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$ROOT/build/asan" --output-on-failure -j "$JOBS" --timeout 300 || status=1
