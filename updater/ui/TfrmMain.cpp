@@ -196,7 +196,8 @@ bool TfrmMain::askYesNo(const QString &text)
 
 int TfrmMain::showConfirm()
 {
-    TfrmConfirm confirm;
+    // Over this window, freed when the question is answered.
+    TfrmConfirm confirm(this);
     return confirm.ShowModal();
 }
 
