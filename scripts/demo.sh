@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# The updater's whole run against the local stand-in update service:
+#   1. a component patch (copy, delete, move, two database scripts) downloaded and deployed;
+#   2. a patch carrying a newer updater: hand-over to the finisher, restart, deployment.
+# With a display the windows are visible and the confirmation waits for a person; without
+# one they run offscreen, where nobody can click, so the client starts with Runned = "1"
+# (the mark that skips the confirmation).
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+"$ROOT/scripts/deps.sh"
+
+echo "== building"
+configure_main >/dev/null
+cmake --build "$BUILD_DIR" -j "$JOBS" --target ZvnCntUpd ZvnCntUpdEx KW zvn_standin zvn_patch_builder \
+  zvn_dbtool zvn_versionstamp
+
+BIN="$BUILD_DIR/bin"
+PROGRAMS="$BUILD_DIR/client"
+DEMO="$ROOT/out/demo"
+CLIENT="$DEMO/client"
+SERVER="$DEMO/server"
+PORT=$PROBE_PORT  # the stand-in is also the demo's probe site
+
+headless=1
+if [ -n "${DISPLAY:-}" ] && command -v xdpyinfo >/dev/null && xdpyinfo >/dev/null 2>&1; then
+  headless=0
+fi
+if [ $headless -eq 1 ]; then
+  export QT_QPA_PLATFORM=offscreen
+fi
+
+standin_pid=""
+cleanup() {
+  [ -n "$standin_pid" ] && kill "$standin_pid" 2>/dev/null || true
+  stop_client_programs
+}
+# Ends the programs started from the demo's client folder (the sample main application keeps
+# running after the updater has started it).
+stop_client_programs() {
+  local pid exe
+  for pid in $(ls /proc | grep -E '^[0-9]+$'); do
+    exe=$(readlink "/proc/$pid/exe" 2>/dev/null || true)
+    case "$exe" in "$CLIENT"/*) kill "$pid" 2>/dev/null || true ;; esac
+  done
+}
+trap cleanup EXIT
+
+crlf() { sed 's/$/\r/'; }
+
+echo "== laying out a fresh client folder in $CLIENT"
+rm -rf "$DEMO"
+mkdir -p "$CLIENT" "$SERVER/download"
+cp -r "$ROOT/sample/client/." "$CLIENT/"
+cp "$PROGRAMS/ZvnCntUpd.exe" "$PROGRAMS/ZvnCntUpdEx.exe" "$PROGRAMS/KW.exe" "$CLIENT/"
+crlf > "$CLIENT/data/System.ini" <<EOF
+[config]
+ServeIP=127.0.0.1
+ServePort=$PORT
+DownloadUrl=download/
+defURL=http://127.0.0.1:$PORT/Zorvan/webservice/ZorvanClient
+defWSDL=http://127.0.0.1:$PORT/Zorvan/webservice/ZorvanClient?wsdl
+defSvc=ZorvanClientService
+defPrt=ZorvanClientPort
+
+[version]
+version=1.0.0.1
+DeployTime=201301010000
+EOF
+mkdir -p "$CLIENT/Resource" "$CLIENT/data"
+echo "旧版帮助" > "$CLIENT/Resource/old_help.txt"
+echo "本周练习报告" > "$CLIENT/data/report.tmp"
+cat > "$DEMO/init.sql" <<'EOF'
+CREATE TABLE student (id INTEGER PRIMARY KEY, name TEXT NOT NULL);
+INSERT INTO student (name) VALUES ('王小明'), ('李华');
+EOF
+"$BIN/zvn_dbtool" --create "$CLIENT/data/KW.db" --sql "$DEMO/init.sql"
+if [ $headless -eq 1 ]; then
+  sed -i 's/^Runned=.*/Runned=1\r/' "$CLIENT/ZvnCntUpd.exe.cfg"
+  echo "   no display: the updater runs offscreen and Runned is set to 1, so it does not ask"
+fi
+
+echo "== building the sample patch demo_patch1"
+P1="$DEMO/src/demo_patch1"
+mkdir -p "$P1/lib" "$P1/doc" "$P1/sql"
+echo "listening exercises, unit 1-12" > "$P1/lib/listening.dat"
+echo "更新说明：新增听力练习。" > "$P1/doc/notes.txt"
+crlf > "$P1/sql/01_add_column.sql" <<'EOF'
+/* 学生表增加班级号 */
+ALTER TABLE student ADD COLUMN class_no TEXT
+go
+UPDATE student SET class_no = '初二(3)班'
+go
+EOF
+crlf > "$P1/sql/02_practice_log.sql" <<'EOF'
+/* the column again: tolerated as already there */
+ALTER TABLE student ADD COLUMN class_no TEXT
+go
+CREATE TABLE practice_log (id INTEGER PRIMARY KEY, student_id INTEGER, unit TEXT, score INTEGER)
+go
+EOF
+crlf > "$P1/UpdateList.lst" <<'EOF'
+[update]
+updateEx=0
+
+[copy]
+cnt=2
+copy1=lib\listening.dat-lib\listening.dat
+copy2=doc\notes.txt-"doc\read me.txt"
+
+[delete]
+cnt=1
+delete1=Resource\old_help.txt
+
+[move]
+cnt=1
+move1=data\report.tmp-data\reports\report.txt
+
+[upddb]
+cnt=2
+upddb1=sql\01_add_column.sql
+upddb2=sql\02_practice_log.sql
+EOF
+"$BIN/zvn_patch_builder" "$P1" "$SERVER/download/demo_patch1.zip" --manifest "$SERVER/patches.jsonl" \
+  --time 201401010800 --description "新增听力练习" --downuri demo_patch1.zip
+
+echo "== starting the stand-in update service on 127.0.0.1:$PORT"
+"$BIN/zvn_standin" --root "$SERVER/download" --manifest "$SERVER/patches.jsonl" --port "$PORT" \
+  --download-url download > "$DEMO/standin.out" 2> "$DEMO/standin.err" &
+standin_pid=$!
+for _ in $(seq 50); do
+  grep -q '^listening' "$DEMO/standin.out" 2>/dev/null && break
+  sleep 0.1
+done
+grep '^listening' "$DEMO/standin.out" || { cat "$DEMO/standin.err"; exit 1; }
+
+# Runs the updater and waits until the run (with any hand-over and restart) has finished.
+run_updater() {
+  local log="$CLIENT/update/upd.log" lines_before=0
+  [ -f "$log" ] && lines_before=$(wc -l < "$log")
+  (cd "$CLIENT" && "$CLIENT/ZvnCntUpd.exe") || true
+  # After a hand-over the finisher restarts the updater; wait for the programs to end.
+  for _ in $(seq 120); do
+    local busy=0 pid exe
+    for pid in $(ls /proc | grep -E '^[0-9]+$'); do
+      exe=$(readlink "/proc/$pid/exe" 2>/dev/null || true)
+      case "$exe" in "$CLIENT"/ZvnCntUpd*) busy=1 ;; esac
+    done
+    [ $busy -eq 0 ] && break
+    sleep 0.5
+  done
+  echo "-- update log (new lines)"
+  tail -n +$((lines_before + 1)) "$log" | tr -d '\r' | sed 's/^/   /'
+  stop_client_programs
+}
+
+echo
+echo "== demo 1: component patch"
+run_updater
+echo "-- what changed"
+for f in lib/listening.dat "doc/read me.txt" Resource/old_help.txt data/report.tmp data/reports/report.txt; do
+  if [ -e "$CLIENT/$f" ]; then echo "   present: $f"; else echo "   absent:  $f"; fi
+done
+echo "-- data/KW.db"
+"$BIN/zvn_dbtool" --db "$CLIENT/data/KW.db" --header --query "SELECT id, name, class_no FROM student" | sed 's/^/   /'
+"$BIN/zvn_dbtool" --db "$CLIENT/data/KW.db" --query \
+  "SELECT 'table ' || name FROM sqlite_master WHERE type = 'table' ORDER BY name" | sed 's/^/   /'
+echo "-- update/updateNotes.cfg"
+tr -d '\r' < "$CLIENT/update/updateNotes.cfg" | sed 's/^/   /'
+echo "-- Runned: $(grep -i '^Runned' "$CLIENT/ZvnCntUpd.exe.cfg" | tr -d '\r')"
+
+echo
+echo "== demo 2: a patch carrying a newer updater"
+P2="$DEMO/src/demo_patch2"
+mkdir -p "$P2/lib"
+cp "$PROGRAMS/ZvnCntUpd.exe" "$P2/ZvnCntUpdNew.exe"
+"$BIN/zvn_versionstamp" "$P2/ZvnCntUpdNew.exe" 1.0.0.2
+echo "speaking exercises, unit 1-8" > "$P2/lib/speaking.dat"
+crlf > "$P2/UpdateList.lst" <<'EOF'
+[update]
+updateEx=1
+
+[copy]
+cnt=1
+copy1=lib\speaking.dat-lib\speaking.dat
+EOF
+"$BIN/zvn_patch_builder" "$P2" "$SERVER/download/demo_patch2.zip" --manifest "$SERVER/patches.jsonl" \
+  --time 201402010800 --description "口语练习与新版更新程序" --downuri demo_patch2.zip
+if [ $headless -eq 1 ]; then
+  sed -i 's/^Runned=.*/Runned=1\r/' "$CLIENT/ZvnCntUpd.exe.cfg"
+fi
+echo "   installed updater version: $("$BIN/zvn_versionstamp" "$CLIENT/ZvnCntUpd.exe" 2>/dev/null || echo '?')"
+run_updater
+echo "-- what changed"
+echo "   installed updater version: $("$BIN/zvn_versionstamp" "$CLIENT/ZvnCntUpd.exe" 2>/dev/null || echo '?')"
+for f in lib/speaking.dat ZvnCntUpdNew.exe; do
+  if [ -e "$CLIENT/$f" ]; then echo "   present: $f"; else echo "   absent:  $f"; fi
+done
+echo "-- update/updateNotes.cfg"
+tr -d '\r' < "$CLIENT/update/updateNotes.cfg" | sed 's/^/   /'
+echo "-- Runned: $(grep -i '^Runned' "$CLIENT/ZvnCntUpd.exe.cfg" | tr -d '\r')"
+
+echo
+echo "== stopping the stand-in service"
