@@ -191,6 +191,9 @@ private:
     bool m_savedStage0 = false;
 };
 
+// An instruction file without any section.
+const QString kNoSections = QStringLiteral("; nothing to do\n");
+
 // The patch used by the complete runs: one entry of each kind.
 const QString kFullList = QStringLiteral(
     "[upddb]\ncnt=1\nupddb1=sql\\1.sql\n"  // sections in any order: still copy, delete, move, upddb
@@ -292,9 +295,9 @@ TEST_F(DeployTest, ArchiveOnDiskIsDeployedWithoutDownloadAndRecordedAgain)
 TEST_F(DeployTest, PatchWithoutInstructionsIsRecorded)
 {
     for (const bool withList : {false, true}) {
-        SCOPED_TRACE(withList ? "empty UpdateList.lst" : "no UpdateList.lst");
+        SCOPED_TRACE(withList ? "UpdateList.lst without sections" : "no UpdateList.lst");
         clearLog();
-        makePatch(withList ? QString(QStringLiteral("")) : QString(), {{QStringLiteral("readme.txt"), "hi"}});
+        makePatch(withList ? kNoSections : QString(), {{QStringLiteral("readme.txt"), "hi"}});
         EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip"))));
         EXPECT_EQ(log(), QStringList({QStringLiteral("I008-关闭已经打开的进程"), QStringLiteral("I009"),
                                       QStringLiteral("I010"), QStringLiteral("I011"), QStringLiteral("I012"),
@@ -554,7 +557,7 @@ TEST_F(DeployTest, ForcedOfflineUpdateIsClearedOnlyWhenTheLocalStageFailed)
         SCOPED_TRACE(c.localStagePassed ? "local stage passed" : "local stage failed");
         writeCfg(QStringLiteral("[App]\nExeFile=KW.exe\n[offline]\nForceUpd=%1\n[log]\ndebug=1\n").arg(c.forceUpd));
         gInternetCheck().FStatusList[0] = c.localStagePassed;
-        makePatch(QStringLiteral(""));
+        makePatch(kNoSections);
         EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip"))));
         EXPECT_EQ(cfgValue(QStringLiteral("offline"), QStringLiteral("ForceUpd")), QString::fromLatin1(c.after));
     }
@@ -563,7 +566,7 @@ TEST_F(DeployTest, ForcedOfflineUpdateIsClearedOnlyWhenTheLocalStageFailed)
 TEST_F(DeployTest, UnwritableRecordIsLoggedAndTheDeploymentGoesOn)
 {
     QDir().mkpath(path(QStringLiteral("update/updateNotes.cfg")));  // a folder in the file's place
-    makePatch(QStringLiteral(""));
+    makePatch(kNoSections);
     EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip"))));
     const QStringList lines = log();
     ASSERT_GE(lines.size(), 2);
@@ -610,7 +613,7 @@ TEST_F(DeployTest, OffersToCloseTheRunningMainApplication)
     processes = {QStringLiteral("KW.exe")};
     ui.yesAnswer = true;
     killed.clear();
-    makePatch(QStringLiteral(""));
+    makePatch(kNoSections);
     EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip"))));
     EXPECT_TRUE(killed.isEmpty());
 }
