@@ -174,6 +174,9 @@ DownloadOutcome downloadArchive(const QUrl &url, const QString &archivePath, qin
     connectTimer.start(gConnectTimeoutMs);
     if (!reply->isFinished())
         loop.exec();
+    // Nothing below may reach the handlers above: they refer to this function's locals.
+    connectTimer.stop();
+    QObject::disconnect(reply, nullptr, nullptr, nullptr);
     if (!reply->isFinished()) {
         // The loop was ended from outside (the application is quitting).
         reply->abort();
