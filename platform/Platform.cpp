@@ -51,6 +51,16 @@ QString matchEntry(const QString &folder, const QString &name)
     return QString();
 }
 
+// A program of this system: an ELF executable or a script with an interpreter line.
+bool isProgramFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    return head == QByteArray("\x7f" "ELF", 4) || head.startsWith("#!");
+}
+
 }  // namespace
 
 // ---- paths ---------------------------------------------------------------------------------
@@ -308,9 +318,20 @@ bool shellOpen(const QString &target)
         return openWithDesktop(asUrl.toString());
 
     const QString path = resolvePath(target);
-    const QFileInfo info(path);
+    QFileInfo info(path);
     if (!info.exists())
         return false;
+    if (info.isFile() && !info.isExecutable() && isProgramFile(path)) {
+        // Programs arrive in patch archives and copies without an execute permission; like the
+        // shell of the original system, run a program file whatever its attributes say.
+        QFile::Permissions perms = info.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser;
+        if (perms & QFileDevice::ReadGroup)
+            perms |= QFileDevice::ExeGroup;
+        if (perms & QFileDevice::ReadOther)
+            perms |= QFileDevice::ExeOther;
+        QFile::setPermissions(path, perms);
+        info.refresh();
+    }
     if (info.isFile() && info.isExecutable())
         return QProcess::startDetached(info.absoluteFilePath(), {}, info.absolutePath());
     return openWithDesktop(info.absoluteFilePath());

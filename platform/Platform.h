@@ -69,9 +69,11 @@ void sleepMs(int ms);
 
 // ---- processes and windows ------------------------------------------------------------------
 
-// The shell's "open": an executable file is started detached (no arguments, its folder as
-// working folder unless given); any other file, folder or URL goes to the desktop's default
-// handler. True when the start was handed over.
+// The shell's "open": a program file (an ELF executable or a script with "#!") is started
+// detached with no arguments and its folder as working folder, after its execute permission has
+// been set if it lacked it (programs arrive through archives and copies that do not carry it);
+// any other file, folder or URL goes to the desktop's default handler. True when the start was
+// handed over.
 bool shellOpen(const QString &target);
 
 // File-name part of each running process's executable, in process-table order.

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
@@ -98,4 +99,18 @@ TEST(Platform, TickCountAdvances)
     platform::sleepMs(20);
     const quint32 b = platform::tickCount();
     EXPECT_GE(quint32(b - a), 15u);
+}
+
+TEST(Platform, ShellOpenStartsAProgramFileThatLacksTheExecutePermission)
+{
+    TempClient client;
+    // as a program arrives from a patch archive: no execute permission
+    client.write(QStringLiteral("Prog.exe"), "#!/bin/sh\necho started > \"$(dirname \"$0\")/marker\"\n");
+    QFile::setPermissions(client.file(QStringLiteral("Prog.exe")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_TRUE(platform::shellOpen(client.file(QStringLiteral("prog.EXE"))));
+    for (int i = 0; i < 100 && !client.exists(QStringLiteral("marker")); ++i)
+        platform::sleepMs(20);
+    EXPECT_EQ(client.read(QStringLiteral("marker")), QByteArray("started\n"));
+    EXPECT_TRUE(QFileInfo(client.file(QStringLiteral("Prog.exe"))).isExecutable());
+    EXPECT_FALSE(platform::shellOpen(client.file(QStringLiteral("missing.exe"))));
 }
