@@ -155,7 +155,7 @@ bool fUnZipFile(const QString &archivePath, const QString &password, const QStri
 
     int openError = 0;
     const QByteArray archiveName = QFile::encodeName(platform::resolvePath(archivePath));
-    ZipHandle za(zip_open(archiveName.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &openError));
+    ZipHandle za(zip_open(archiveName.constData(), ZIP_RDONLY, &openError));
     if (!za)
         return false;
 
