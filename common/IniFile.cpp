@@ -3,6 +3,7 @@
 #include "Platform.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -105,7 +106,7 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
-std::optional<IniText> load(const QString &path)
+std::optional<IniText> loadText(const QString &path)
 {
     const std::optional<QByteArray> bytes = platform::readFile(path);
     if (!bytes)
@@ -243,37 +244,70 @@ QString decodeIniBytes(const QByteArray &bytes)
     return decode(bytes, detectEncoding(bytes));
 }
 
-QString readString(const QString &path, const QString &section, const QString &key,
-                   const QString &defaultValue, int bufferChars)
+IniDocument IniDocument::load(const QString &path)
+{
+    IniDocument doc;
+    const std::optional<IniText> ini = loadText(path);
+    if (!ini)
+        return doc;
+    QSet<QString> seen;
+    QHash<QString, std::optional<QString>> *current = nullptr;  // null: before the first section, or a repeat
+    for (const QString &line : ini->lines) {
+        if (const std::optional<QString> name = sectionName(line)) {
+            const QString folded = name->toCaseFolded();
+            current = nullptr;
+            if (!seen.contains(folded)) {
+                seen.insert(folded);
+                current = &doc.m_sections[folded];
+            }
+            continue;
+        }
+        if (!current || !isKeyLine(line))
+            continue;
+        const KeyLine parsed = parseKeyLine(line);
+        const QString key = parsed.name.toCaseFolded();
+        if (!current->contains(key))
+            current->insert(key, parsed.value ? std::optional<QString>(stripQuotes(*parsed.value)) : std::nullopt);
+    }
+    return doc;
+}
+
+QString IniDocument::readString(const QString &section, const QString &key, const QString &defaultValue,
+                                int bufferChars) const
 {
     QString result = defaultValue;
-    if (const std::optional<IniText> ini = load(path)) {
-        const qsizetype header = findSection(ini->lines, section);
-        if (header >= 0) {
-            const qsizetype line = findKey(ini->lines, header, key);
-            if (line >= 0) {
-                const KeyLine parsed = parseKeyLine(ini->lines.at(line));
-                if (parsed.value)
-                    result = stripQuotes(*parsed.value);
-            }
-        }
+    const auto sectionIt = m_sections.constFind(trimBlanks(section).toCaseFolded());
+    if (sectionIt != m_sections.constEnd()) {
+        const auto keyIt = sectionIt->constFind(trimBlanks(key).toCaseFolded());
+        if (keyIt != sectionIt->constEnd() && keyIt->has_value())
+            result = **keyIt;
     }
     if (bufferChars > 0 && result.size() > bufferChars - 1)
         result.truncate(bufferChars - 1);
     return result;
 }
 
+int IniDocument::readInteger(const QString &section, const QString &key, int defaultValue) const
+{
+    int value = 0;
+    return parseInteger(readString(section, key, QString()), value) ? value : defaultValue;
+}
+
+QString readString(const QString &path, const QString &section, const QString &key,
+                   const QString &defaultValue, int bufferChars)
+{
+    return IniDocument::load(path).readString(section, key, defaultValue, bufferChars);
+}
+
 int readInteger(const QString &path, const QString &section, const QString &key, int defaultValue)
 {
-    const QString text = readString(path, section, key, QString());
-    int value = 0;
-    return parseInteger(text, value) ? value : defaultValue;
+    return IniDocument::load(path).readInteger(section, key, defaultValue);
 }
 
 QStringList readSectionKeys(const QString &path, const QString &section)
 {
     QStringList keys;
-    const std::optional<IniText> ini = load(path);
+    const std::optional<IniText> ini = loadText(path);
     if (!ini)
         return keys;
     const qsizetype header = findSection(ini->lines, section);
@@ -290,7 +324,7 @@ QStringList readSectionKeys(const QString &path, const QString &section)
 QStringList readSections(const QString &path)
 {
     QStringList sections;
-    if (const std::optional<IniText> ini = load(path)) {
+    if (const std::optional<IniText> ini = loadText(path)) {
         for (const QString &line : ini->lines) {
             if (const std::optional<QString> name = sectionName(line))
                 sections.append(*name);
@@ -309,7 +343,7 @@ bool writeString(const QString &path, const QString &section, const QString &key
         // counterpart of the read-only attribute, which binds administrators too.
         if (!info.isFile() || !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner))
             return false;
-        std::optional<IniText> loaded = load(file);
+        std::optional<IniText> loaded = loadText(file);
         if (!loaded)
             return false;
         ini = std::move(*loaded);

@@ -14,10 +14,32 @@
 // Every call opens and closes the file: nothing is cached.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace zvn::ini {
+
+// A file read once for many look-ups (an instruction file with thousands of entries). The
+// values follow the same rules as readString and readInteger; later changes to the file are
+// not seen.
+class IniDocument {
+public:
+    // An empty document when the file is missing or unreadable.
+    static IniDocument load(const QString &path);
+
+    QString readString(const QString &section, const QString &key, const QString &defaultValue,
+                       int bufferChars = 0) const;
+    int readInteger(const QString &section, const QString &key, int defaultValue) const;
+
+private:
+    // First section of each name (case-folded) -> its first value of each key (case-folded).
+    // A key line without "=" has no value: it hides later lines of that key but reads as the
+    // default.
+    QHash<QString, QHash<QString, std::optional<QString>>> m_sections;
+};
 
 // bufferChars > 0 caps the value to bufferChars - 1 characters, as a fixed read buffer does.
 QString readString(const QString &path, const QString &section, const QString &key,

@@ -7,12 +7,14 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTcpSocket>
 #include <QThread>
 #include <QUrl>
 
 #include <cstdio>
+#include <filesystem>
 #include <ctime>
 
 namespace platform {
@@ -158,33 +160,22 @@ bool copyFile(const QString &from, const QString &to, bool overwrite)
         if (!overwrite || targetInfo.isDir())
             return false;
     }
-    // Copy into a temporary file beside the target and rename it, so that a failed copy never
-    // leaves a half-written file under the target's name.
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    // Copy into a temporary file beside the target and rename it over the target, so that a
+    // failed copy never leaves a half-written file under the target's name. The kernel copies
+    // the bytes (copy_file_range or sendfile); the permissions come along.
+    const QString temporary = target + QStringLiteral(".zvn-copy-") +
+                              QString::number(QRandomGenerator::global()->generate64(), 36);
+    const std::filesystem::path tmpPath(QFile::encodeName(temporary).toStdString());
+    std::error_code ec;
+    if (!std::filesystem::copy_file(std::filesystem::path(QFile::encodeName(source).toStdString()), tmpPath,
+                                    std::filesystem::copy_options::none, ec)) {
+        std::filesystem::remove(tmpPath, ec);
         return false;
-    QSaveFile out(target);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray buffer;
-    buffer.resize(1 << 20);
-    for (;;) {
-        const qint64 n = in.read(buffer.data(), buffer.size());
-        if (n < 0) {
-            out.cancelWriting();
-            return false;
-        }
-        if (n == 0)
-            break;
-        if (out.write(buffer.constData(), n) != n) {
-            out.cancelWriting();
-            return false;
-        }
     }
-    if (!out.commit())
+    if (std::rename(tmpPath.c_str(), QFile::encodeName(target).constData()) != 0) {
+        std::filesystem::remove(tmpPath, ec);
         return false;
-    QFile::setPermissions(target, sourceInfo.permissions());
+    }
     return true;
 }
 

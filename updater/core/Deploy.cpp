@@ -103,9 +103,9 @@ bool isSafeEntryPath(const QString &folder, const QString &relative, const QStri
 }
 
 // Reads an indexed entry of UpdateList.lst.
-QString entryValue(const QString &listFile, const QString &section, int index)
+QString entryValue(const ini::IniDocument &list, const QString &section, int index)
 {
-    return ini::readString(listFile, section, section + QString::number(index), QString());
+    return list.readString(section, section + QString::number(index), QString());
 }
 
 QString indexLine(const char *code, int index)
@@ -146,6 +146,8 @@ DownloadOutcome downloadArchive(const QUrl &url, const QString &archivePath, qin
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     QNetworkReply *reply = manager.get(request);
+    // Bounded read buffer: the transfer waits for the disk instead of piling up in memory.
+    reply->setReadBufferSize(1 << 20);
 
     qint64 received = 0;
     bool writeFailed = false;
@@ -242,7 +244,8 @@ StepResult handOverToFinisher(const QString &client, const QString &patchFolder)
 // Raises zvn::Error on a malformed entry.
 StepResult runInstructions(const QString &client, const QString &patchFolder, const QString &patchName)
 {
-    const QString listFile = patchFolder + QStringLiteral("UpdateList.lst");
+    // The instruction file is read once; its entries are looked up in memory.
+    const ini::IniDocument list = ini::IniDocument::load(patchFolder + QStringLiteral("UpdateList.lst"));
     const QString sCopy = QStringLiteral("copy");
     const QString sDelete = QStringLiteral("delete");
     const QString sMove = QStringLiteral("move");
@@ -250,7 +253,7 @@ StepResult runInstructions(const QString &client, const QString &patchFolder, co
     const QString kCnt = QStringLiteral("cnt");
 
     // Updater hand-over.
-    if (ini::readInteger(listFile, QStringLiteral("update"), QStringLiteral("updateEx"), 0) == 1) {
+    if (list.readInteger(QStringLiteral("update"), QStringLiteral("updateEx"), 0) == 1) {
         const QString current = fGetFileVersion(client + platform::toInternalPath(gCfg().ZvnUpdExe));
         const QString next = fGetFileVersion(patchFolder + platform::toInternalPath(gCfg().ZvnUpdNewExe));
         pWriteLog(QStringLiteral("V002:将更新版本的版本号:") + next);
@@ -260,9 +263,9 @@ StepResult runInstructions(const QString &client, const QString &patchFolder, co
 
     // Copy: source in the patch folder, target in the client folder.
     pWriteLog(QStringLiteral("I009"));
-    const int copyCount = ini::readInteger(listFile, sCopy, kCnt, 0);
+    const int copyCount = list.readInteger(sCopy, kCnt, 0);
     for (int i = 1; i <= copyCount; ++i) {
-        const QString value = entryValue(listFile, sCopy, i);
+        const QString value = entryValue(list, sCopy, i);
         if (value.isEmpty())
             continue;
         const QStringList parts = fSplitDelimited(value);
@@ -286,9 +289,9 @@ StepResult runInstructions(const QString &client, const QString &patchFolder, co
 
     // Delete: paths in the client folder; a missing file is a failure.
     pWriteLog(QStringLiteral("I010"));
-    const int deleteCount = ini::readInteger(listFile, sDelete, kCnt, 0);
+    const int deleteCount = list.readInteger(sDelete, kCnt, 0);
     for (int i = 1; i <= deleteCount; ++i) {
-        const QString path = fTrimPathHead(platform::toInternalPath(entryValue(listFile, sDelete, i).trimmed()));
+        const QString path = fTrimPathHead(platform::toInternalPath(entryValue(list, sDelete, i).trimmed()));
         if (path.isEmpty())
             continue;
         const QString target = client + path;
@@ -302,9 +305,9 @@ StepResult runInstructions(const QString &client, const QString &patchFolder, co
 
     // Move: both paths in the client folder; an existing target is replaced.
     pWriteLog(QStringLiteral("I011"));
-    const int moveCount = ini::readInteger(listFile, sMove, kCnt, 0);
+    const int moveCount = list.readInteger(sMove, kCnt, 0);
     for (int i = 1; i <= moveCount; ++i) {
-        const QString value = entryValue(listFile, sMove, i);
+        const QString value = entryValue(list, sMove, i);
         if (value.isEmpty())
             continue;
         const QStringList parts = fSplitDelimited(value);
@@ -336,7 +339,7 @@ StepResult runInstructions(const QString &client, const QString &patchFolder, co
 
     // Database scripts: in the patch folder, run against the client database when it exists.
     pWriteLog(QStringLiteral("I012"));
-    const int scriptCount = ini::readInteger(listFile, sUpddb, kCnt, 0);
+    const int scriptCount = list.readInteger(sUpddb, kCnt, 0);
     bool databaseMissing = false;
     if (scriptCount > 0) {
         if (!platform::fileExists(fClientDatabasePath())) {
@@ -346,7 +349,7 @@ StepResult runInstructions(const QString &client, const QString &patchFolder, co
         } else {
             for (int i = 1; i <= scriptCount; ++i) {
                 const QString path =
-                    fTrimPathHead(platform::toInternalPath(entryValue(listFile, sUpddb, i).trimmed()));
+                    fTrimPathHead(platform::toInternalPath(entryValue(list, sUpddb, i).trimmed()));
                 if (path.isEmpty())
                     continue;
                 const QString script = patchFolder + path;
