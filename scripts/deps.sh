@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-httpserver-dev libqt6websockets6-dev libgl-dev libx11-dev
   libzip-dev libsqlcipher-dev sqlcipher
   libgtest-dev
-  zip unzip
+  zip unzip curl
   xvfb xauth x11-utils imagemagick
   fonts-wqy-microhei
 )

@@ -35,10 +35,12 @@ QString writeZip(const QString &archivePath, const QList<ZipItem> &items, ZipCry
                 return fail("zip_dir_add");
             continue;
         }
-        // libzip reads the buffer at zip_close: give it its own copy.
-        void *copy = malloc(static_cast<size_t>(item.data.size()) + 1);
-        memcpy(copy, item.data.constData(), static_cast<size_t>(item.data.size()));
-        zip_source_t *src = zip_source_buffer(za, copy, static_cast<zip_uint64_t>(item.data.size()), 1);
+        // libzip reads the buffer at zip_close: give it its own copy (an empty entry needs none:
+        // libzip would not free a zero-length buffer).
+        void *copy = item.data.isEmpty() ? nullptr : malloc(static_cast<size_t>(item.data.size()));
+        if (copy)
+            memcpy(copy, item.data.constData(), static_cast<size_t>(item.data.size()));
+        zip_source_t *src = zip_source_buffer(za, copy, static_cast<zip_uint64_t>(item.data.size()), copy ? 1 : 0);
         if (!src) {
             free(copy);
             return fail("zip_source_buffer");
