@@ -1,10 +1,10 @@
 #include "IniFile.h"
 
 #include "Platform.h"
+#include "TextUtil.h"
 
 #include <QFileInfo>
 #include <QSet>
-#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <limits>
@@ -49,25 +49,6 @@ Encoding detectEncoding(const QByteArray &bytes)
     return Encoding::Ansi;
 }
 
-QString decode(const QByteArray &bytes, Encoding encoding)
-{
-    switch (encoding) {
-    case Encoding::Utf8Bom:
-        return QString::fromUtf8(bytes.mid(3));
-    case Encoding::Utf16Le: {
-        QStringDecoder decoder(QStringDecoder::Utf16LE);
-        return decoder.decode(bytes.mid(2));
-    }
-    case Encoding::Utf16Be: {
-        QStringDecoder decoder(QStringDecoder::Utf16BE);
-        return decoder.decode(bytes.mid(2));
-    }
-    case Encoding::Ansi:
-        break;
-    }
-    return platform::fromAnsi(bytes);
-}
-
 QByteArray encode(const QString &text, Encoding encoding)
 {
     switch (encoding) {
@@ -87,25 +68,6 @@ QByteArray encode(const QString &text, Encoding encoding)
     return platform::toAnsi(text);
 }
 
-QStringList splitLines(const QString &text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines.append(text.mid(start, i - start));
-            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(text.mid(start));
-    return lines;
-}
-
 std::optional<IniText> loadText(const QString &path)
 {
     const std::optional<QByteArray> bytes = platform::readFile(path);
@@ -113,7 +75,7 @@ std::optional<IniText> loadText(const QString &path)
         return std::nullopt;
     IniText ini;
     ini.encoding = detectEncoding(*bytes);
-    ini.lines = splitLines(decode(*bytes, ini.encoding));
+    ini.lines = fSplitLines(fDecodeTextFile(*bytes));
     return ini;
 }
 
@@ -238,11 +200,6 @@ bool parseInteger(QString text, int &result)
 }
 
 }  // namespace
-
-QString decodeIniBytes(const QByteArray &bytes)
-{
-    return decode(bytes, detectEncoding(bytes));
-}
 
 IniDocument IniDocument::load(const QString &path)
 {

@@ -56,7 +56,4 @@ QStringList readSections(const QString &path);
 bool writeString(const QString &path, const QString &section, const QString &key, const QString &value);
 bool writeInteger(const QString &path, const QString &section, const QString &key, int value);
 
-// Parsing and rewriting of the file text, separated from the file access for reuse and tests.
-QString decodeIniBytes(const QByteArray &bytes);
-
 }  // namespace zvn::ini

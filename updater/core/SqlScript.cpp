@@ -3,13 +3,13 @@
 #include "ClientFolder.h"
 #include "Error.h"
 #include "Platform.h"
+#include "TextUtil.h"
 #include "UpdateLog.h"
 #include "UpdaterGlobals.h"
 #include "UpdaterUi.h"
 #include "zvn_build_settings.h"
 
 #include <QCoreApplication>
-#include <QStringDecoder>
 #include <QStringList>
 
 #include <sqlcipher/sqlite3.h>
@@ -105,43 +105,6 @@ std::optional<SqlFailure> execBlock(sqlite3 *db, const QString &block)
     return failure;
 }
 
-// The script's text: a byte-order mark selects UTF-8, UTF-16 LE or UTF-16 BE; without one the
-// text is in the ANSI code page.
-QString decodeScript(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    if (bytes.startsWith("\xFF\xFE")) {
-        QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
-        return decoder.decode(bytes.mid(2));
-    }
-    if (bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
-        return decoder.decode(bytes.mid(2));
-    }
-    return platform::fromAnsi(bytes);
-}
-
-// Lines end at CR LF, LF or CR; a final line break does not start another line.
-QStringList splitLines(const QString &text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines.append(text.mid(start, i - start));
-            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(text.mid(start));
-    return lines;
-}
-
 // Blanks and control characters (code 32 and below, and DEL) at both ends go.
 QString trimLine(const QString &line)
 {
@@ -183,7 +146,7 @@ bool fExecSqlScript(const QString &scriptPath)
     const std::optional<QByteArray> bytes = platform::readFile(scriptPath);
     if (!bytes)
         throw Error(QStringLiteral("Cannot read the script %1").arg(scriptPath));
-    const QStringList lines = splitLines(decodeScript(*bytes));
+    const QStringList lines = fSplitLines(fDecodeTextFile(*bytes));
 
     if (std::optional<SqlFailure> failure = execSimple(db.get(), "BEGIN TRANSACTION"))
         throw Error(failure->text);
