@@ -44,6 +44,11 @@ const ReadCase kReadCases[] = {
     {"UTF-8 byte-order mark", "\xEF\xBB\xBF[A]\r\nname=中文\r\n", "A", "name", "中文"},
 };
 
+void PrintTo(const ReadCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class IniRead : public ::testing::TestWithParam<ReadCase> {};
 
 }  // namespace
