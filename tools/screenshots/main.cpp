@@ -8,6 +8,7 @@
 #include "TPngButton.h"
 #include "TfrmConfirm.h"
 #include "TfrmMain.h"
+#include "FinisherWindow.h"
 #include "TfrmMsgDlg.h"
 #include "UiHelpers.h"
 #include "UpdaterGlobals.h"
@@ -129,6 +130,12 @@ int main(int argc, char **argv)
         static_cast<zvn::upd::TfrmMsgDlg *>(modal)->imgLeftClick();
     });
     dlg.ShowMsgDlg(QStringLiteral("请确认是否继续。"), 6);
+
+    zvn::fin::TfrmMain finisher;
+    finisher.show();
+    save(&finisher, "finisher.png");
+    finisher.lbInfo()->setText(QStringLiteral("覆盖更新程序失败！"));
+    save(&finisher, "finisher-copy-failed.png");
 
     return gOk ? 0 : 1;
 }

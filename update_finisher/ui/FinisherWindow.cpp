@@ -1,16 +1,23 @@
-#include "TfrmMain.h"
+#include "FinisherWindow.h"
 
 #include "Error.h"
+#include "TClickImage.h"
 #include "TPngButton.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QPixmap>
+
+// The window's pictures are compiled into this static library: register them before use.
+static void initFinisherResources()
+{
+    Q_INIT_RESOURCE(finisher);
+}
 
 namespace zvn::fin {
 
 TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
 {
+    initFinisherResources();
     setWindowTitle(QStringLiteral("frmMain"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(560, 251);
@@ -58,7 +65,7 @@ void TfrmMain::tmrUpdateTimer()
     } catch (const std::exception &e) {
         // Runned could not be written: report it and stay open until the user ends the program.
         setCursor(Qt::ArrowCursor);
-        QMessageBox::critical(this, QApplication::applicationDisplayName(), zvn::errorText(e));
+        zvn::ui::showErrorBox(this, zvn::errorText(e));
     }
 }
 
@@ -70,6 +77,10 @@ void TfrmMain::setInfoText(const QString &text)
 
 void TfrmMain::quit()
 {
+    if (m_quitHandler) {
+        m_quitHandler();
+        return;
+    }
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 namespace zvn::ui {
 class TPngButton;
 }
@@ -26,6 +28,9 @@ public:
     void FormCreate();
     void tmrUpdateTimer();
 
+    // Tests record the quit instead of ending the application.
+    void setQuitHandler(std::function<void()> handler) { m_quitHandler = std::move(handler); }
+
 private:
     void setInfoText(const QString &text) override;
     void quit() override;
@@ -38,6 +43,7 @@ private:
     zvn::ui::TPngButton *m_btnMin = nullptr;
     zvn::ui::TPngButton *m_btnClose = nullptr;
     QTimer m_tmrUpdate;
+    std::function<void()> m_quitHandler;
 };
 
 }  // namespace zvn::fin
