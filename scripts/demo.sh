@@ -47,6 +47,13 @@ stop_client_programs() {
 trap cleanup EXIT
 
 crlf() { sed 's/$/\r/'; }
+# Tells for each client file whether it is there.
+show_files() {
+  local f
+  for f in "$@"; do
+    if [ -e "$CLIENT/$f" ]; then echo "   present: $f"; else echo "   absent:  $f"; fi
+  done
+}
 
 echo "== laying out a fresh client folder in $CLIENT"
 rm -rf "$DEMO"
@@ -158,9 +165,7 @@ echo
 echo "== demo 1: component patch"
 run_updater
 echo "-- what changed"
-for f in lib/listening.dat "doc/read me.txt" Resource/old_help.txt data/report.tmp data/reports/report.txt; do
-  if [ -e "$CLIENT/$f" ]; then echo "   present: $f"; else echo "   absent:  $f"; fi
-done
+show_files lib/listening.dat "doc/read me.txt" Resource/old_help.txt data/report.tmp data/reports/report.txt
 echo "-- data/KW.db"
 "$BIN/zvn_dbtool" --db "$CLIENT/data/KW.db" --header --query "SELECT id, name, class_no FROM student" | sed 's/^/   /'
 "$BIN/zvn_dbtool" --db "$CLIENT/data/KW.db" --query \
@@ -193,9 +198,7 @@ echo "   installed updater version: $("$BIN/zvn_versionstamp" "$CLIENT/ZvnCntUpd
 run_updater
 echo "-- what changed"
 echo "   installed updater version: $("$BIN/zvn_versionstamp" "$CLIENT/ZvnCntUpd.exe" 2>/dev/null || echo '?')"
-for f in lib/speaking.dat ZvnCntUpdNew.exe; do
-  if [ -e "$CLIENT/$f" ]; then echo "   present: $f"; else echo "   absent:  $f"; fi
-done
+show_files lib/speaking.dat ZvnCntUpdNew.exe
 echo "-- update/updateNotes.cfg"
 tr -d '\r' < "$CLIENT/update/updateNotes.cfg" | sed 's/^/   /'
 echo "-- Runned: $(grep -i '^Runned' "$CLIENT/ZvnCntUpd.exe.cfg" | tr -d '\r')"

@@ -4,6 +4,7 @@
 #include "CipherDb.h"
 #include "ExecutableFixture.h"
 #include "RecordingUi.h"
+#include "TempClient.h"
 #include "ZipFixture.h"
 
 #include "ClientFolder.h"
@@ -119,16 +120,7 @@ protected:
                                     QStringLiteral("<none>"));
     }
 
-    QStringList log() const
-    {
-        QStringList lines;
-        const QString text = QString::fromUtf8(read(QStringLiteral("update/upd.log")));
-        for (const QString &line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-            const qsizetype end = line.indexOf(QStringLiteral("]:"));
-            lines.append(end >= 0 ? line.mid(end + 2) : line);
-        }
-        return lines;
-    }
+    QStringList log() const { return updateLogLines(path(QStringLiteral("update/upd.log"))); }
     void clearLog() const { QFile::remove(path(QStringLiteral("update/upd.log"))); }
 
     // Writes an archive whose one top-level folder is the patch folder: UpdateList.lst (CR LF

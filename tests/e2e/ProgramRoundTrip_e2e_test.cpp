@@ -3,6 +3,7 @@
 // updater deploys the patch already on disk and starts the main application.
 #include "ProbeSite.h"
 #include "StandinProcess.h"
+#include "TempClient.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -63,11 +64,7 @@ QList<int> processesUnder(const QString &folder)
 
 QStringList logLines(const QString &client)
 {
-    QStringList lines;
-    const QString text = QString::fromUtf8(readFile(client + QStringLiteral("update/upd.log")));
-    for (const QString &line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-        lines << line.mid(line.indexOf(QStringLiteral("]:")) + 2);
-    return lines;
+    return updateLogLines(client + QStringLiteral("update/upd.log"));
 }
 
 class ProgramRoundTrip : public ::testing::Test {

@@ -65,13 +65,21 @@ void TempClient::writeCfg(const QString &text) const
     zvn::pReadCfg();
 }
 
-QStringList TempClient::logLines() const
+QStringList updateLogLines(const QString &logFile)
 {
     QStringList lines;
-    const QString text = QString::fromUtf8(read(QStringLiteral("update/upd.log")));
+    QFile f(logFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return lines;
+    const QString text = QString::fromUtf8(f.readAll());
     for (const QString &line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
         const qsizetype end = line.indexOf(QStringLiteral("]:"));
         lines.append(end >= 0 ? line.mid(end + 2) : line);
     }
     return lines;
+}
+
+QStringList TempClient::logLines() const
+{
+    return updateLogLines(file(QStringLiteral("update/upd.log")));
 }

@@ -4,7 +4,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+
+// Lines of an update log file without their time stamps ("[...]:" removed); empty when the file
+// is missing.
+QStringList updateLogLines(const QString &logFile);
 
 class TempClient {
 public:
