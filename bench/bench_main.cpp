@@ -10,15 +10,15 @@
 //                                       127.0.0.1:PORT, then the deployment
 //
 // Every measuring mode prints ok, ms, and the peak resident size (VmHWM) before and after.
-#include "Archive.h"
-#include "ClientFolder.h"
-#include "Deploy.h"
-#include "PatchInfo.h"
-#include "Platform.h"
-#include "SystemInfo.h"
-#include "UpdateLog.h"
-#include "UpdaterConfig.h"
-#include "UpdaterGlobals.h"
+#include "common/ClientFolder.h"
+#include "common/SystemInfo.h"
+#include "common/UpdateLog.h"
+#include "common/UpdaterConfig.h"
+#include "platform/System.h"
+#include "updater/core/Archive.h"
+#include "updater/core/Deploy.h"
+#include "updater/core/PatchInfo.h"
+#include "updater/core/UpdaterGlobals.h"
 #include "zvn_build_settings.h"
 
 #include <QCoreApplication>
@@ -107,9 +107,17 @@ int measure(const std::function<bool()> &step)
     return ok ? 0 : 1;
 }
 
+// The updater's steps work on the client folder given.
+struct ClientFolder : platform::System {
+    QString folder;
+    QString programFolder() override { return folder; }
+};
+
 void useClient(const QString &client)
 {
-    platform::setExecutableFolderOverride(client);
+    static ClientFolder system;
+    system.folder = client.endsWith(QLatin1Char('/')) ? client : client + QLatin1Char('/');
+    platform::setSystem(&system);
     zvn::pReadCfg();
     zvn::upd::resetUpdaterGlobals();
 }

@@ -1,6 +1,6 @@
-#include "ClientFolder.h"
+#include "common/ClientFolder.h"
 
-#include "Platform.h"
+#include "platform/Files.h"
 
 namespace zvn {
 

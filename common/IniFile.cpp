@@ -1,7 +1,8 @@
-#include "IniFile.h"
+#include "common/IniFile.h"
 
-#include "Platform.h"
-#include "TextUtil.h"
+#include "common/TextUtil.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
 
 #include <QFileInfo>
 #include <QSet>

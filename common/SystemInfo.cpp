@@ -1,7 +1,7 @@
-#include "SystemInfo.h"
+#include "common/SystemInfo.h"
 
-#include "IniFile.h"
-#include "Platform.h"
+#include "common/IniFile.h"
+#include "platform/Files.h"
 
 #include <QFileInfo>
 

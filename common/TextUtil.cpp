@@ -1,6 +1,6 @@
-#include "TextUtil.h"
+#include "common/TextUtil.h"
 
-#include "Platform.h"
+#include "platform/Text.h"
 
 #include <QStringDecoder>
 

@@ -1,9 +1,11 @@
-#include "UpdateLog.h"
+#include "common/UpdateLog.h"
 
-#include "ClientFolder.h"
-#include "Error.h"
-#include "Platform.h"
-#include "UpdaterConfig.h"
+#include "common/ClientFolder.h"
+#include "common/Error.h"
+#include "common/UpdaterConfig.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
 
 namespace zvn {
 
@@ -15,17 +17,6 @@ QString &logFolderSetting()
 {
     static QString folder;
     return folder;
-}
-
-QDateTime &fixedClock()
-{
-    static QDateTime time;
-    return time;
-}
-
-QDateTime now()
-{
-    return fixedClock().isValid() ? fixedClock() : QDateTime::currentDateTime();
 }
 
 }  // namespace
@@ -43,11 +34,6 @@ QString logFolder()
     return logFolderSetting().isEmpty() ? updateFolder() : logFolderSetting();
 }
 
-void setLogClockForTests(const QDateTime &fixedTime)
-{
-    fixedClock() = fixedTime;
-}
-
 QString fNowText(const QDateTime &time)
 {
     return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss:zzz"));
@@ -55,7 +41,7 @@ QString fNowText(const QDateTime &time)
 
 QString fNowText()
 {
-    return fNowText(now());
+    return fNowText(platform::now());
 }
 
 QString fNowFileStamp(const QDateTime &time)
@@ -69,7 +55,7 @@ QString fNowFileStamp(const QDateTime &time)
 
 QString fNowFileStamp()
 {
-    return fNowFileStamp(now());
+    return fNowFileStamp(platform::now());
 }
 
 qint64 fGetFileSize(const QString &path)
@@ -95,7 +81,7 @@ void pWriteLog(const QString &text)
         throw Error(QStringLiteral("无法创建日志目录 ") + folder);
 
     const QString live = folder + QStringLiteral("upd.log");
-    const QDateTime time = now();
+    const QDateTime time = platform::now();
     if (platform::fileExists(live) && fGetFileSize(live) >= qint64(cfg.Size) * 1048576) {
         // The full log is copied aside under a stamped name and goes on growing; a failed
         // copy is ignored.

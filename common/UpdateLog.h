@@ -26,7 +26,4 @@ qint64 fGetFileSize(const QString &path);
 // Appends one line (ANSI code page, CR LF) to the file, creating it when missing.
 void pAppendTextLine(const QString &line, const QString &path);
 
-// Tests fix the clock; an invalid time restores the real one.
-void setLogClockForTests(const QDateTime &fixedTime);
-
 }  // namespace zvn

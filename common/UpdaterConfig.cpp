@@ -1,9 +1,9 @@
-#include "UpdaterConfig.h"
+#include "common/UpdaterConfig.h"
 
-#include "ClientFolder.h"
-#include "Error.h"
-#include "IniFile.h"
-#include "Platform.h"
+#include "common/ClientFolder.h"
+#include "common/Error.h"
+#include "common/IniFile.h"
+#include "platform/Files.h"
 
 namespace zvn {
 

@@ -2,8 +2,8 @@
 // a PE file's fixed version record (VS_FIXEDFILEINFO of its RT_VERSION resource) or the note
 // that the suite stamps into its own ELF programs (owner "ZVN", type 1, four 32-bit numbers).
 //
-// platform::fileVersion() formats what readExecutableVersion() finds; the version stamping
-// tool rewrites the record in place at the offsets reported here.
+// fileVersion() formats what readExecutableVersion() finds; the version stamping tool rewrites
+// the record in place at the offsets reported here.
 #pragma once
 
 #include <QIODevice>
@@ -12,6 +12,15 @@
 
 #include <array>
 #include <optional>
+
+namespace platform {
+
+// Four-part file version ("%d.%d.%d.%d") of an executable: a PE file's fixed version record,
+// or the version note of the suite's own ELF programs. Empty when the file is missing or has
+// no version record.
+QString fileVersion(const QString &path);
+
+}  // namespace platform
 
 namespace platform::exe {
 

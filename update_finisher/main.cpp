@@ -1,6 +1,6 @@
 // ZvnCntUpdEx: finishes an update of the updater itself. Reads no command-line arguments.
-#include "TPngButton.h"
-#include "FinisherWindow.h"
+#include "common/widgets/TPngButton.h"
+#include "update_finisher/ui/FinisherWindow.h"
 
 #include <QApplication>
 

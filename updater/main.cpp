@@ -1,14 +1,14 @@
 // ZvnCntUpd: started in place of the main client application, it checks for updates, applies
 // a due component patch and then starts the main application.
-#include "InternetCheck.h"
-#include "PatchInfo.h"
-#include "SystemInfo.h"
-#include "TPngButton.h"
-#include "TfrmConfirm.h"
-#include "TfrmMain.h"
-#include "TfrmMsgDlg.h"
-#include "UiHelpers.h"
-#include "UpdateSteps.h"
+#include "common/SystemInfo.h"
+#include "common/widgets/TPngButton.h"
+#include "updater/core/InternetCheck.h"
+#include "updater/core/PatchInfo.h"
+#include "updater/core/UpdateSteps.h"
+#include "updater/ui/TfrmConfirm.h"
+#include "updater/ui/TfrmMain.h"
+#include "updater/ui/TfrmMsgDlg.h"
+#include "updater/ui/UiHelpers.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
-#include "Pictures.h"
+#include "common/widgets/Pictures.h"
 
-#include "Error.h"
-#include "Platform.h"
+#include "common/Error.h"
+#include "platform/Files.h"
 
 #include <QBuffer>
 #include <QImageReader>

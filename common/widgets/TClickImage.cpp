@@ -1,4 +1,4 @@
-#include "TClickImage.h"
+#include "common/widgets/TClickImage.h"
 
 #include <QApplication>
 #include <QMessageBox>

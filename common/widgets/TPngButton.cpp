@@ -1,6 +1,6 @@
-#include "TPngButton.h"
+#include "common/widgets/TPngButton.h"
 
-#include "Pictures.h"
+#include "common/widgets/Pictures.h"
 
 #include <QEnterEvent>
 #include <QFontDatabase>

@@ -1,12 +1,12 @@
 // The maker's tools against the updater: archives from zvn_patch_builder unpack with the
 // updater's extraction (and with the Info-ZIP unzip of its peers), its stand-in publishing
 // appends a readable line, and zvn_dbtool databases are the ones the upgrade scripts change.
-#include "Archive.h"
-#include "SqlScript.h"
-#include "TempClient.h"
-#include "UpdaterConfig.h"
-#include "UpdaterGlobals.h"
-#include "ZipFixture.h"
+#include "common/UpdaterConfig.h"
+#include "tests/support/TempClient.h"
+#include "tests/support/ZipFixture.h"
+#include "updater/core/Archive.h"
+#include "updater/core/SqlScript.h"
+#include "updater/core/UpdaterGlobals.h"
 #include "zvn_build_settings.h"
 
 #include <QDir>

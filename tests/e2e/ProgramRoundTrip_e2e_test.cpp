@@ -1,9 +1,9 @@
 // The built programs themselves, offscreen, against the stand-in service: the updater hands a
 // patch with a newer updater over to the finisher, which replaces and restarts it; the restarted
 // updater deploys the patch already on disk and starts the main application.
-#include "ProbeSite.h"
-#include "StandinProcess.h"
-#include "TempClient.h"
+#include "tests/support/ProbeSite.h"
+#include "tests/support/StandinProcess.h"
+#include "tests/support/TempClient.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,22 +1,25 @@
 // End to end: the version note of the built programs and the stamping tool, and a patch that
 // replaces the updater itself, fetched from the stand-in service and deployed twice (hand-over,
 // then the file operations after the finisher's swap).
-#include "RecordingUi.h"
-#include "StandinProcess.h"
-#include "ZipFixture.h"
+#include "tests/support/FakeSystem.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/StandinProcess.h"
+#include "tests/support/ZipFixture.h"
 
-#include "ClientFolder.h"
-#include "Deploy.h"
-#include "IniFile.h"
-#include "InternetCheck.h"
-#include "PatchInfo.h"
-#include "Platform.h"
-#include "SystemInfo.h"
-#include "UpdateDecision.h"
-#include "UpdateLog.h"
-#include "UpdaterConfig.h"
-#include "UpdaterGlobals.h"
-#include "ZorvanClient.h"
+#include "common/ClientFolder.h"
+#include "common/IniFile.h"
+#include "common/SystemInfo.h"
+#include "common/UpdateLog.h"
+#include "common/UpdaterConfig.h"
+#include "platform/ExecutableVersion.h"
+#include "platform/Files.h"
+#include "platform/System.h"
+#include "updater/core/Deploy.h"
+#include "updater/core/InternetCheck.h"
+#include "updater/core/PatchInfo.h"
+#include "updater/core/UpdateDecision.h"
+#include "updater/core/UpdaterGlobals.h"
+#include "updater/core/ZorvanClient.h"
 #include "zvn_build_settings.h"
 
 #include <QDir>
@@ -106,7 +109,8 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_client = m_dir.path() + QStringLiteral("/client/");
         QDir().mkpath(m_client);
-        platform::setExecutableFolderOverride(m_client);
+        sys.fakeProgramFolder(m_client).fakeShell().fakeProcesses();
+        sys.killResult = false;
         zvn::gCfg() = zvn::UpdaterConfig{};
         zvn::setLogFolder(QString());
         resetUpdaterGlobals();
@@ -115,17 +119,9 @@ protected:
         gUi = &ui;
         gInternetCheck().FStatusList[0] = true;
         gInternetCheck().FConnInternet = true;
-        platform::setShellOpenHandler([this](const QString &target) {
-            opened.append(target);
-            return true;
-        });
-        platform::setProcessHandlers([] { return QStringList(); }, [](const QString &) { return false; });
     }
     void TearDown() override
     {
-        platform::setShellOpenHandler({});
-        platform::setProcessHandlers({}, {});
-        platform::setExecutableFolderOverride(QString());
         zvn::gSystemInfo().setFilename(QString());
         resetUpdaterGlobals();
         gLatestPatch = TPatchInfo{};
@@ -143,7 +139,8 @@ protected:
     }
 
     zvntest::RecordingUi ui;
-    QStringList opened;
+    zvntest::FakeSystem sys;
+    QStringList &opened = sys.opened;
 
 private:
     QTemporaryDir m_dir;

@@ -1,17 +1,17 @@
 // The network check, the patch list and the update decision of the real client against the
 // stand-in service (zvn_standin) on 127.0.0.1.
-#include "Error.h"
-#include "InternetCheck.h"
-#include "PatchInfo.h"
-#include "ProbeSite.h"
-#include "RecordingUi.h"
-#include "StandinProcess.h"
-#include "SystemInfo.h"
-#include "TempClient.h"
-#include "UpdateCheckState.h"
-#include "UpdateDecision.h"
-#include "UpdaterGlobals.h"
-#include "ZorvanClient.h"
+#include "common/Error.h"
+#include "common/SystemInfo.h"
+#include "tests/support/ProbeSite.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/StandinProcess.h"
+#include "tests/support/TempClient.h"
+#include "tests/support/UpdateCheckState.h"
+#include "updater/core/InternetCheck.h"
+#include "updater/core/PatchInfo.h"
+#include "updater/core/UpdateDecision.h"
+#include "updater/core/UpdaterGlobals.h"
+#include "updater/core/ZorvanClient.h"
 
 #include <QEventLoop>
 #include <QFile>

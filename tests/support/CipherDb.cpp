@@ -1,4 +1,4 @@
-#include "CipherDb.h"
+#include "tests/support/CipherDb.h"
 
 #include <QFile>
 

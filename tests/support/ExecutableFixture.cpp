@@ -1,4 +1,4 @@
-#include "ExecutableFixture.h"
+#include "tests/support/ExecutableFixture.h"
 
 #include <QtEndian>
 

@@ -2,8 +2,8 @@
 // clients that answer through its handler instead of the network.
 #pragma once
 
-#include "Error.h"
-#include "ZorvanClient.h"
+#include "common/Error.h"
+#include "updater/core/ZorvanClient.h"
 
 #include <QString>
 #include <QStringList>

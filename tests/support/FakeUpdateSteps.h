@@ -2,9 +2,9 @@
 // of the deployment are set by the test; every call is counted.
 #pragma once
 
-#include "Error.h"
-#include "UpdateFlow.h"
-#include "UpdaterGlobals.h"
+#include "common/Error.h"
+#include "updater/core/UpdateFlow.h"
+#include "updater/core/UpdaterGlobals.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,8 +2,8 @@
 // pictures, minimising, the busy animation switch and a scriptable confirmation window.
 #pragma once
 
-#include "Error.h"
-#include "RecordingUi.h"
+#include "common/Error.h"
+#include "tests/support/RecordingUi.h"
 
 #include <QList>
 #include <QPair>

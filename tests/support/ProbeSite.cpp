@@ -1,6 +1,6 @@
-#include "ProbeSite.h"
+#include "tests/support/ProbeSite.h"
 
-#include "Platform.h"
+#include "platform/NetworkProbe.h"
 #include "zvn_build_settings.h"
 
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 // An UpdaterUi that records what the update steps show, for tests without windows.
 #pragma once
 
-#include "UpdaterUi.h"
+#include "updater/core/UpdaterUi.h"
 
 #include <QCoreApplication>
 #include <QStringList>

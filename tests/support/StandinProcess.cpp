@@ -1,4 +1,4 @@
-#include "StandinProcess.h"
+#include "tests/support/StandinProcess.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "TempClient.h"
+#include "tests/support/TempClient.h"
 
-#include "ClientFolder.h"
-#include "Platform.h"
-#include "UpdateLog.h"
-#include "UpdaterConfig.h"
+#include "common/ClientFolder.h"
+#include "common/UpdateLog.h"
+#include "common/UpdaterConfig.h"
+#include "platform/System.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,14 +12,13 @@
 
 TempClient::TempClient()
 {
-    platform::setExecutableFolderOverride(m_dir.path());
+    m_system.fakeProgramFolder(m_dir.path());
     zvn::gCfg() = zvn::UpdaterConfig{};
     zvn::setLogFolder(QString());
 }
 
 TempClient::~TempClient()
 {
-    platform::setExecutableFolderOverride(QString());
     zvn::gCfg() = zvn::UpdaterConfig{};
     zvn::setLogFolder(QString());
 }

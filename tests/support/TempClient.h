@@ -2,6 +2,8 @@
 // lives, the updater settings are reset, and files can be laid out with one call each.
 #pragma once
 
+#include "tests/support/FakeSystem.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -36,4 +38,5 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    zvntest::FakeSystem m_system;
 };

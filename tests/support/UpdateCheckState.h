@@ -3,11 +3,11 @@
 // service binding. Tests call it before and after a run.
 #pragma once
 
-#include "InternetCheck.h"
-#include "PatchInfo.h"
-#include "SystemInfo.h"
-#include "UpdaterGlobals.h"
-#include "ZorvanClient.h"
+#include "common/SystemInfo.h"
+#include "updater/core/InternetCheck.h"
+#include "updater/core/PatchInfo.h"
+#include "updater/core/UpdaterGlobals.h"
+#include "updater/core/ZorvanClient.h"
 
 namespace zvntest {
 

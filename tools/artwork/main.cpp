@@ -2,7 +2,7 @@
 //
 // Writes the pictures a client folder carries (pic/Upgrage/..., pic/Dlg/..., Resource/Logo.ico)
 // and, when a second folder is given, the pictures compiled into the updater's windows.
-#include "Artwork.h"
+#include "tools/artwork/Artwork.h"
 
 #include <QDir>
 #include <QFileInfo>

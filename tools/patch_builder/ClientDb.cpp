@@ -1,4 +1,4 @@
-#include "ClientDb.h"
+#include "tools/patch_builder/ClientDb.h"
 
 #include <QFile>
 #include <QStringDecoder>

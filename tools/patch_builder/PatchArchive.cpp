@@ -1,8 +1,8 @@
-#include "PatchArchive.h"
+#include "tools/patch_builder/PatchArchive.h"
 
-#include "IniFile.h"
-#include "Platform.h"
-#include "TextUtil.h"
+#include "common/IniFile.h"
+#include "common/TextUtil.h"
+#include "platform/Files.h"
 
 #include <QDir>
 #include <QDirIterator>

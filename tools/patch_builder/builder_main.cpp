@@ -1,7 +1,7 @@
 // zvn_patch_builder: packs a patch folder into the encrypted archive the updater deploys and,
 // on request, publishes it in the stand-in service's patch list.
-#include "Manifest.h"
-#include "PatchArchive.h"
+#include "tools/patch_builder/PatchArchive.h"
+#include "tools/standin/Manifest.h"
 #include "zvn_build_settings.h"
 
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
 // zvn_dbtool: creates, changes and reads encrypted client databases (data/KW.db) with the
 // build's database key, for demonstrations and for preparing test clients.
-#include "ClientDb.h"
+#include "tools/patch_builder/ClientDb.h"
 #include "zvn_build_settings.h"
 
 #include <QCommandLineParser>

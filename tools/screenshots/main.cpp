@@ -3,15 +3,15 @@
 // Shows the updater's windows with the pictures of the given client folder, puts them into
 // their main states and saves what they look like. Nothing is checked or downloaded: the
 // network results shown are set here.
-#include "Platform.h"
-#include "TClickImage.h"
-#include "TPngButton.h"
-#include "TfrmConfirm.h"
-#include "TfrmMain.h"
-#include "FinisherWindow.h"
-#include "TfrmMsgDlg.h"
-#include "UiHelpers.h"
-#include "UpdaterGlobals.h"
+#include "common/widgets/TClickImage.h"
+#include "common/widgets/TPngButton.h"
+#include "platform/System.h"
+#include "update_finisher/ui/FinisherWindow.h"
+#include "updater/core/UpdaterGlobals.h"
+#include "updater/ui/TfrmConfirm.h"
+#include "updater/ui/TfrmMain.h"
+#include "updater/ui/TfrmMsgDlg.h"
+#include "updater/ui/UiHelpers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,7 +82,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: zvn_screenshots <client folder> <output folder>\n");
         return 2;
     }
-    platform::setExecutableFolderOverride(QDir(args.at(1)).absolutePath());
+    // The windows find their pictures in the client folder given.
+    struct ClientFolder : platform::System {
+        QString folder;
+        QString programFolder() override { return folder; }
+    } clientFolder;
+    clientFolder.folder = QDir(args.at(1)).absolutePath() + QLatin1Char('/');
+    platform::setSystem(&clientFolder);
     gOut = args.at(2);
     QDir().mkpath(gOut);
 

@@ -1,4 +1,4 @@
-#include "Manifest.h"
+#include "tools/standin/Manifest.h"
 
 #include <QFile>
 #include <QJsonDocument>

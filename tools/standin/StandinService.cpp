@@ -1,6 +1,6 @@
-#include "StandinService.h"
+#include "tools/standin/StandinService.h"
 
-#include "Manifest.h"
+#include "tools/standin/Manifest.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 // zvn_standin: a stand-in for the update web service and the download server, for tests and
 // for trying the updater on one machine. It listens on 127.0.0.1 only.
-#include "StandinService.h"
+#include "tools/standin/StandinService.h"
 #include "zvn_build_settings.h"
 
 #include <QCommandLineParser>

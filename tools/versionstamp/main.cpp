@@ -5,7 +5,7 @@
 // given another version without rebuilding it. Without one: prints the recorded version.
 // Exit code 0 on success, 1 when FILE has no version record or cannot be written, 2 on a
 // usage error.
-#include "ExecutableVersion.h"
+#include "platform/ExecutableVersion.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,10 +1,14 @@
-#include "Finisher.h"
+#include "update_finisher/core/Finisher.h"
 
-#include "ClientFolder.h"
-#include "Error.h"
-#include "Platform.h"
-#include "UpdateLog.h"
-#include "UpdaterConfig.h"
+#include "common/ClientFolder.h"
+#include "common/Error.h"
+#include "common/UpdateLog.h"
+#include "common/UpdaterConfig.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Processes.h"
+#include "platform/Shell.h"
+#include "platform/WindowLookup.h"
 
 namespace zvn::fin {
 

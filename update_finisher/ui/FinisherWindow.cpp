@@ -1,8 +1,8 @@
-#include "FinisherWindow.h"
+#include "update_finisher/ui/FinisherWindow.h"
 
-#include "Error.h"
-#include "TClickImage.h"
-#include "TPngButton.h"
+#include "common/Error.h"
+#include "common/widgets/TClickImage.h"
+#include "common/widgets/TPngButton.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -2,7 +2,7 @@
 // being replaced.
 #pragma once
 
-#include "Finisher.h"
+#include "update_finisher/core/Finisher.h"
 
 #include <QLabel>
 #include <QTimer>

@@ -1,8 +1,9 @@
-#include "Archive.h"
+#include "updater/core/Archive.h"
 
-#include "Platform.h"
-#include "UpdaterGlobals.h"
-#include "UpdaterUi.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "updater/core/UpdaterGlobals.h"
+#include "updater/core/UpdaterUi.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,7 +1,7 @@
-#include "InternetCheck.h"
+#include "updater/core/InternetCheck.h"
 
-#include "Platform.h"
-#include "ZorvanClient.h"
+#include "platform/NetworkProbe.h"
+#include "updater/core/ZorvanClient.h"
 #include "zvn_build_settings.h"
 
 namespace zvn::upd {

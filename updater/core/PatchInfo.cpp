@@ -1,10 +1,10 @@
-#include "PatchInfo.h"
+#include "updater/core/PatchInfo.h"
 
-#include "Error.h"
-#include "InternetCheck.h"
-#include "TextUtil.h"
-#include "UpdateLog.h"
-#include "ZorvanClient.h"
+#include "common/Error.h"
+#include "common/TextUtil.h"
+#include "common/UpdateLog.h"
+#include "updater/core/InternetCheck.h"
+#include "updater/core/ZorvanClient.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,12 +1,12 @@
-#include "SqlScript.h"
+#include "updater/core/SqlScript.h"
 
-#include "ClientFolder.h"
-#include "Error.h"
-#include "Platform.h"
-#include "TextUtil.h"
-#include "UpdateLog.h"
-#include "UpdaterGlobals.h"
-#include "UpdaterUi.h"
+#include "common/ClientFolder.h"
+#include "common/Error.h"
+#include "common/TextUtil.h"
+#include "common/UpdateLog.h"
+#include "platform/Files.h"
+#include "updater/core/UpdaterGlobals.h"
+#include "updater/core/UpdaterUi.h"
 #include "zvn_build_settings.h"
 
 #include <QCoreApplication>

@@ -1,16 +1,16 @@
-#include "UpdateDecision.h"
+#include "updater/core/UpdateDecision.h"
 
-#include "ClientFolder.h"
-#include "Error.h"
-#include "IniFile.h"
-#include "PatchInfo.h"
-#include "Platform.h"
-#include "SystemInfo.h"
-#include "TextUtil.h"
-#include "UpdateLog.h"
-#include "UpdaterConfig.h"
-#include "UpdaterGlobals.h"
-#include "UpdaterUi.h"
+#include "common/ClientFolder.h"
+#include "common/Error.h"
+#include "common/IniFile.h"
+#include "common/SystemInfo.h"
+#include "common/TextUtil.h"
+#include "common/UpdateLog.h"
+#include "common/UpdaterConfig.h"
+#include "platform/Files.h"
+#include "updater/core/PatchInfo.h"
+#include "updater/core/UpdaterGlobals.h"
+#include "updater/core/UpdaterUi.h"
 
 namespace zvn::upd {
 

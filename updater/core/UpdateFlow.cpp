@@ -1,12 +1,14 @@
-#include "UpdateFlow.h"
+#include "updater/core/UpdateFlow.h"
 
-#include "ClientFolder.h"
-#include "Platform.h"
-#include "SystemInfo.h"
-#include "TextUtil.h"
-#include "UpdateLog.h"
-#include "UpdaterConfig.h"
-#include "UpdaterGlobals.h"
+#include "common/ClientFolder.h"
+#include "common/SystemInfo.h"
+#include "common/TextUtil.h"
+#include "common/UpdateLog.h"
+#include "common/UpdaterConfig.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Shell.h"
+#include "updater/core/UpdaterGlobals.h"
 
 #include <QtGlobal>
 

@@ -4,7 +4,7 @@
 // and the deployment are reached through UpdateSteps.
 #pragma once
 
-#include "UpdaterUi.h"
+#include "updater/core/UpdaterUi.h"
 
 #include <QObject>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "UpdateSteps.h"
+#include "updater/core/UpdateSteps.h"
 
-#include "Deploy.h"
-#include "InternetCheck.h"
-#include "PatchInfo.h"
-#include "UpdateDecision.h"
-#include "ZorvanClient.h"
+#include "updater/core/Deploy.h"
+#include "updater/core/InternetCheck.h"
+#include "updater/core/PatchInfo.h"
+#include "updater/core/UpdateDecision.h"
+#include "updater/core/ZorvanClient.h"
 
 namespace zvn::upd {
 

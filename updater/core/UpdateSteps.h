@@ -2,7 +2,7 @@
 // and the download and deployment of the other units.
 #pragma once
 
-#include "UpdateFlow.h"
+#include "updater/core/UpdateFlow.h"
 
 namespace zvn::upd {
 

@@ -1,4 +1,4 @@
-#include "UpdaterGlobals.h"
+#include "updater/core/UpdaterGlobals.h"
 
 namespace zvn::upd {
 

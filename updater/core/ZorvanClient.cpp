@@ -1,7 +1,7 @@
-#include "ZorvanClient.h"
+#include "updater/core/ZorvanClient.h"
 
-#include "Error.h"
-#include "SystemInfo.h"
+#include "common/Error.h"
+#include "common/SystemInfo.h"
 #include "zvn_build_settings.h"
 
 #include <QEventLoop>

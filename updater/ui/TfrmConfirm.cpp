@@ -1,13 +1,13 @@
-#include "TfrmConfirm.h"
+#include "updater/ui/TfrmConfirm.h"
 
-#include "ClientFolder.h"
-#include "Error.h"
-#include "Platform.h"
-#include "Pictures.h"
-#include "TClickImage.h"
-#include "UiHelpers.h"
-#include "UpdaterConfig.h"
-#include "UpdaterUi.h"
+#include "common/ClientFolder.h"
+#include "common/Error.h"
+#include "common/UpdaterConfig.h"
+#include "common/widgets/Pictures.h"
+#include "common/widgets/TClickImage.h"
+#include "platform/Files.h"
+#include "updater/core/UpdaterUi.h"
+#include "updater/ui/UiHelpers.h"
 
 #include <QIcon>
 #include <QKeyEvent>

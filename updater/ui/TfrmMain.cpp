@@ -1,9 +1,9 @@
-#include "TfrmMain.h"
+#include "updater/ui/TfrmMain.h"
 
-#include "Pictures.h"
-#include "TPngButton.h"
-#include "TfrmConfirm.h"
-#include "UiHelpers.h"
+#include "common/widgets/Pictures.h"
+#include "common/widgets/TPngButton.h"
+#include "updater/ui/TfrmConfirm.h"
+#include "updater/ui/UiHelpers.h"
 
 #include <QApplication>
 #include <QIcon>

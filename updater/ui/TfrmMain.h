@@ -3,8 +3,8 @@
 // UpdateFlow; this window draws what the flow reports.
 #pragma once
 
-#include "UpdateFlow.h"
-#include "UpdaterUi.h"
+#include "updater/core/UpdateFlow.h"
+#include "updater/core/UpdaterUi.h"
 
 #include <QPoint>
 #include <QWidget>

@@ -1,11 +1,11 @@
-#include "TfrmMsgDlg.h"
+#include "updater/ui/TfrmMsgDlg.h"
 
-#include "ClientFolder.h"
-#include "Error.h"
-#include "Pictures.h"
-#include "TClickImage.h"
-#include "TPngButton.h"
-#include "UiHelpers.h"
+#include "common/ClientFolder.h"
+#include "common/Error.h"
+#include "common/widgets/Pictures.h"
+#include "common/widgets/TClickImage.h"
+#include "common/widgets/TPngButton.h"
+#include "updater/ui/UiHelpers.h"
 
 #include <QBitmap>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "UiHelpers.h"
+#include "updater/ui/UiHelpers.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,0 +1,60 @@
+// Paths, files and folders.
+//
+// Paths are passed with "/" separators (a "\" read from a data file is turned into "/" by
+// toInternalPath). A path that does not exist as written is resolved component by component
+// without regard to case before it is opened, tested, copied, moved or deleted, so that
+// "Data/System.ini" and "data/System.ini" name one file; new files keep the case given.
+#pragma once
+
+#include "platform/System.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace platform {
+
+// ---- paths ---------------------------------------------------------------------------------
+
+// Folder of the running executable, with "/" separators and a trailing "/".
+inline QString executableFolder()
+{
+    return system().programFolder();
+}
+
+// Turns every "\" into "/". Paths from settings, instruction and package files go through it.
+QString toInternalPath(const QString &path);
+
+// The path as it exists on disk: components that do not exist as written are matched without
+// regard to case; where nothing matches, the rest is kept as given. Never fails.
+QString resolvePath(const QString &path);
+
+// ---- files and folders (all resolve their arguments first) ------------------------------------
+
+bool fileExists(const QString &path);    // an existing regular file
+bool folderExists(const QString &path);  // an existing folder
+bool pathExists(const QString &path);    // either
+// Size in bytes of the file, or -1 when there is none.
+qint64 fileSize(const QString &path);
+// Copies a regular file. With overwrite false an existing target is an error.
+bool copyFile(const QString &from, const QString &to, bool overwrite);
+// Moves (renames, or copies and deletes across volumes) a file, replacing an existing target.
+bool moveFile(const QString &from, const QString &to);
+bool deleteFile(const QString &path);
+// Creates the folder with all missing parents; true when it exists afterwards.
+bool createFolders(const QString &path);
+// Removes an empty folder.
+bool removeFolder(const QString &path);
+// Names (not paths) of the entries of a folder, "." and ".." excluded.
+QStringList folderEntries(const QString &path);
+// Reads a whole file; nullopt when it cannot be opened.
+std::optional<QByteArray> readFile(const QString &path);
+// Appends bytes to a file, creating it when missing. Opens and closes the file.
+bool appendToFile(const QString &path, const QByteArray &bytes);
+// Replaces the file's content: written to a temporary file beside it, then renamed over it.
+bool writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+// The running processes: their list and their forced termination.
+#pragma once
+
+#include "platform/System.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// File-name part of each running process's executable, in process-table order.
+inline QStringList processNames()
+{
+    return system().processNames();
+}
+
+// Terminates (forced) every process whose executable file name, or whole executable path,
+// equals name ignoring case. True when the last termination succeeded.
+inline bool killProcesses(const QString &name)
+{
+    return system().killProcesses(name);
+}
+
+}  // namespace platform

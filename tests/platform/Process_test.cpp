@@ -1,0 +1,191 @@
+// The process list, forced termination and the window lookup of the platform layer, against
+// real processes (uniquely named copies, so nothing else on the machine can be touched) and a
+// private X server (xev opens the window).
+#include "platform/Processes.h"
+#include "platform/WindowLookup.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Copies a program under a name no other process on the machine has.
+QString uniqueCopy(const QTemporaryDir &dir, const QString &program, const QString &stem)
+{
+    const QString target = dir.path() + QLatin1Char('/') + stem
+                           + QString::number(QCoreApplication::applicationPid());
+    if (!QFile::copy(program, target))
+        return QString();
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return target;
+}
+
+template <typename Pred> bool waitUntil(Pred pred, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        if (pred())
+            return true;
+        QThread::msleep(20);
+    }
+    return pred();
+}
+
+}  // namespace
+
+TEST(Process, ListHoldsTheExecutableFileNameOfEachProcess)
+{
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QStringList names = platform::processNames();
+    EXPECT_TRUE(names.contains(self)) << qPrintable(self);
+    EXPECT_FALSE(names.contains(QCoreApplication::applicationFilePath())) << "file names, not paths";
+}
+
+TEST(Process, KillEndsEveryProcessOfThatNameOrPath)
+{
+    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+    if (sleep.isEmpty())
+        GTEST_SKIP() << "no sleep program";
+    QTemporaryDir dir;
+    const QString program = uniqueCopy(dir, sleep, QStringLiteral("ZvnSleep"));
+    ASSERT_FALSE(program.isEmpty());
+    const QString name = QFileInfo(program).fileName();
+
+    QProcess first, second;
+    first.start(program, {QStringLiteral("60")});
+    second.start(program, {QStringLiteral("60")});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    ASSERT_TRUE(second.waitForStarted(5000));
+    EXPECT_EQ(platform::processNames().count(name), 2);
+
+    // The file name in another case matches; both processes end at once.
+    EXPECT_TRUE(platform::killProcesses(name.toLower()));
+    ASSERT_TRUE(first.waitForFinished(5000));
+    ASSERT_TRUE(second.waitForFinished(5000));
+    EXPECT_EQ(first.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(second.exitStatus(), QProcess::CrashExit);
+    EXPECT_FALSE(platform::processNames().contains(name));
+
+    // The whole executable path matches too.
+    QProcess third;
+    third.start(program, {QStringLiteral("60")});
+    ASSERT_TRUE(third.waitForStarted(5000));
+    EXPECT_TRUE(platform::killProcesses(program.toUpper()));
+    ASSERT_TRUE(third.waitForFinished(5000));
+    EXPECT_EQ(third.exitStatus(), QProcess::CrashExit);
+
+    EXPECT_FALSE(platform::killProcesses(name)) << "nothing left to end";
+    EXPECT_FALSE(platform::killProcesses(QString())) << "an empty name matches nothing";
+}
+
+// A copy of this test program, started with ZVN_KILL_SELF_CHILD set, asks to end every process
+// of its own (unique) name and must survive it.
+TEST(Process, KillNeverEndsTheCallingProcess)
+{
+    if (qEnvironmentVariableIsSet("ZVN_KILL_SELF_CHILD")) {
+        platform::killProcesses(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        platform::killProcesses(QCoreApplication::applicationFilePath());
+        return;  // still running: the exit code tells the parent
+    }
+    QTemporaryDir dir;
+    const QString program = uniqueCopy(dir, QCoreApplication::applicationFilePath(), QStringLiteral("zvn-self-"));
+    ASSERT_FALSE(program.isEmpty());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZVN_KILL_SELF_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(program, {QStringLiteral("--gtest_filter=Process.KillNeverEndsTheCallingProcess")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().constData();
+    EXPECT_EQ(child.exitCode(), 0);
+}
+
+TEST(Process, WindowLookupWithoutADisplayFindsNothing)
+{
+    const QByteArray saved = qgetenv("DISPLAY");
+    qunsetenv("DISPLAY");
+    EXPECT_FALSE(platform::windowWithTitleExists(QStringLiteral("KW")));
+    if (!saved.isNull())
+        qputenv("DISPLAY", saved);
+}
+
+TEST(Process, WindowLookupFindsATopLevelWindowByItsExactTitle)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString xev = QStandardPaths::findExecutable(QStringLiteral("xev"));
+    const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
+    if (xvfb.isEmpty() || xev.isEmpty() || xprop.isEmpty())
+        GTEST_SKIP() << "needs Xvfb, xev and xprop";
+    // The server accepts clients once xprop can read its root window.
+    const auto serverAnswers = [&xprop](const QString &display) {
+        QProcess probe;
+        probe.start(xprop, {QStringLiteral("-display"), display, QStringLiteral("-root"), QStringLiteral("-len"), QStringLiteral("1")});
+        return probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    };
+
+    // A private X server on a display number nobody uses.
+    QProcess server;
+    QString display;
+    for (int n = 140 + int(QCoreApplication::applicationPid() % 50); n < 260 && display.isEmpty(); n += 7) {
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+        if (QFileInfo::exists(socket) || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            continue;
+        server.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset"),
+                            QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("320x240x24")});
+        if (!server.waitForStarted(5000))
+            continue;
+        const QString candidate = QStringLiteral(":%1").arg(n);
+        if (waitUntil([&] { return server.state() == QProcess::NotRunning || serverAnswers(candidate); }, 10000)
+            && server.state() == QProcess::Running) {
+            display = candidate;
+        } else {
+            server.kill();
+            server.waitForFinished(5000);
+        }
+    }
+    if (display.isEmpty())
+        GTEST_SKIP() << "no X server could be started";
+
+    struct DisplayGuard {
+        QByteArray saved = qgetenv("DISPLAY");
+        ~DisplayGuard()
+        {
+            if (saved.isNull())
+                qunsetenv("DISPLAY");
+            else
+                qputenv("DISPLAY", saved);
+        }
+    } guard;
+    qputenv("DISPLAY", display.toLatin1());
+    QProcess window;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    window.setProcessEnvironment(env);
+    // xev: a plain Xlib client whose one top-level window carries the given name.
+    window.setStandardOutputFile(QProcess::nullDevice());
+    window.start(xev, {QStringLiteral("-name"), QStringLiteral("KW Probe")});
+    ASSERT_TRUE(window.waitForStarted(5000));
+
+    EXPECT_TRUE(waitUntil([] { return platform::windowWithTitleExists(QStringLiteral("KW Probe")); }, 10000))
+        << window.readAllStandardError().constData();
+    EXPECT_FALSE(platform::windowWithTitleExists(QStringLiteral("KW"))) << "a prefix is not the title";
+    EXPECT_FALSE(platform::windowWithTitleExists(QStringLiteral("kw probe"))) << "the title is compared exactly";
+
+    window.kill();
+    window.waitForFinished(5000);
+    EXPECT_TRUE(waitUntil([] { return !platform::windowWithTitleExists(QStringLiteral("KW Probe")); }, 10000));
+
+    server.terminate();
+    if (!server.waitForFinished(5000)) {
+        server.kill();
+        server.waitForFinished(5000);
+    }
+}

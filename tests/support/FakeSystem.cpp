@@ -1,0 +1,100 @@
+#include "tests/support/FakeSystem.h"
+
+#include "platform/Files.h"
+
+namespace zvntest {
+
+FakeSystem::FakeSystem() : m_previous(&platform::system())
+{
+    platform::setSystem(this);
+}
+
+FakeSystem::~FakeSystem()
+{
+    platform::setSystem(m_previous);
+}
+
+FakeSystem &FakeSystem::fakeProgramFolder(const QString &folder)
+{
+    m_programFolder = platform::toInternalPath(folder);
+    if (!m_programFolder.endsWith(QLatin1Char('/')))
+        m_programFolder += QLatin1Char('/');
+    return *this;
+}
+
+FakeSystem &FakeSystem::fakeShell()
+{
+    m_shell = true;
+    return *this;
+}
+
+FakeSystem &FakeSystem::fakeProcesses(const QStringList &list)
+{
+    m_processes = true;
+    processes = list;
+    return *this;
+}
+
+FakeSystem &FakeSystem::fakeWindows(bool exists)
+{
+    m_windows = true;
+    windowExists = exists;
+    return *this;
+}
+
+FakeSystem &FakeSystem::fakeClock(const QDateTime &time)
+{
+    fixedNow = time;
+    return *this;
+}
+
+QString FakeSystem::programFolder()
+{
+    return m_programFolder.isEmpty() ? m_previous->programFolder() : m_programFolder;
+}
+
+QDateTime FakeSystem::now()
+{
+    return fixedNow.isValid() ? fixedNow : m_previous->now();
+}
+
+quint32 FakeSystem::tickCount()
+{
+    return m_previous->tickCount();
+}
+
+void FakeSystem::sleepMs(int ms)
+{
+    m_previous->sleepMs(ms);
+}
+
+QStringList FakeSystem::processNames()
+{
+    return m_processes ? processes : m_previous->processNames();
+}
+
+bool FakeSystem::killProcesses(const QString &name)
+{
+    if (!m_processes)
+        return m_previous->killProcesses(name);
+    killed.append(name);
+    return killResult;
+}
+
+bool FakeSystem::windowWithTitleExists(const QString &title)
+{
+    if (!m_windows)
+        return m_previous->windowWithTitleExists(title);
+    windowTitlesAsked.append(title);
+    return windowExists;
+}
+
+bool FakeSystem::shellOpen(const QString &target)
+{
+    if (!m_shell)
+        return m_previous->shellOpen(target);
+    opened.append(target);
+    return onShellOpen ? onShellOpen(target) : shellResult;
+}
+
+}  // namespace zvntest

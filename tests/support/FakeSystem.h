@@ -1,0 +1,64 @@
+// The machine as a test sees it. The object installs itself for as long as it lives and puts
+// the system it replaced back afterwards, so fixtures can stack (a TempClient fakes the program
+// folder, the test fakes the shell on top). Each part stays the real machine's, through whatever
+// was installed before, until the test fakes it.
+#pragma once
+
+#include "platform/System.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace zvntest {
+
+class FakeSystem : public platform::System {
+public:
+    FakeSystem();
+    ~FakeSystem() override;
+    FakeSystem(const FakeSystem &) = delete;
+    FakeSystem &operator=(const FakeSystem &) = delete;
+
+    // The program folder reported from now on.
+    FakeSystem &fakeProgramFolder(const QString &folder);
+    // Shell opens are recorded in opened and answered with shellResult (or by onShellOpen when
+    // set) instead of starting anything.
+    FakeSystem &fakeShell();
+    // The process table is processes; kills are recorded in killed and answered with
+    // killResult.
+    FakeSystem &fakeProcesses(const QStringList &list = {});
+    // Window lookups are recorded in windowTitlesAsked and answered with windowExists.
+    FakeSystem &fakeWindows(bool exists = false);
+    // The time of day stays at this time (the tick count stays real).
+    FakeSystem &fakeClock(const QDateTime &time);
+
+    QString programFolder() override;
+    QDateTime now() override;
+    quint32 tickCount() override;
+    void sleepMs(int ms) override;
+    QStringList processNames() override;
+    bool killProcesses(const QString &name) override;
+    bool windowWithTitleExists(const QString &title) override;
+    bool shellOpen(const QString &target) override;
+
+    QStringList opened;
+    bool shellResult = true;
+    std::function<bool(const QString &)> onShellOpen;
+    QStringList processes;
+    QStringList killed;
+    bool killResult = true;
+    QStringList windowTitlesAsked;
+    bool windowExists = false;
+    QDateTime fixedNow;
+
+private:
+    platform::System *m_previous;
+    QString m_programFolder;
+    bool m_shell = false;
+    bool m_processes = false;
+    bool m_windows = false;
+};
+
+}  // namespace zvntest
