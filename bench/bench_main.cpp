@@ -144,7 +144,7 @@ int main(int argc, char **argv)
     if (mode == QLatin1String("deploy") && args.size() == 3) {
         useClient(args[1]);
         const QString archive = zvn::updateFolder() + args[2];
-        return measure([&] { return zvn::upd::fDeployPatch(archive); });
+        return measure([&] { return zvn::upd::fDeployPatch(archive, zvn::upd::StepReport{}); });
     }
 
     if (mode == QLatin1String("update") && args.size() == 5) {
@@ -160,7 +160,7 @@ int main(int argc, char **argv)
         zvn::upd::gLatestPatch.khdsjb_mc = args[3];
         zvn::upd::gLatestPatch.size = args[4].toLongLong();
         zvn::upd::gPatchFile = zvn::updateFolder() + args[3];
-        return measure([] { return zvn::upd::fGetUpdate(); });
+        return measure([] { return zvn::upd::fGetUpdate(zvn::upd::StepReport{}); });
     }
     return usage();
 }

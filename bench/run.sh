@@ -11,15 +11,14 @@
 set -euo pipefail
 source "$(dirname "$0")/../scripts/common.sh"
 
-BUILD="${BUILD:-$ROOT/build-bench}"
+BUILD="$BENCH_BUILD_DIR"
 FILES="${FILES:-2000}"
 MIB="${MIB:-200}"
 ROUNDS="${ROUNDS:-2}"
 BENCH_JOBS="${BENCH_JOBS:-2}"
 
 echo "== build ($BUILD)"
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release "${DEV_SETTINGS[@]}" \
-  -DZVN_BUILD_BENCH=ON -DZVN_BUILD_GUI=OFF -DZVN_BUILD_TESTS=OFF -DZVN_BUILD_TOOLS=ON >/dev/null
+configure_bench >/dev/null
 cmake --build "$BUILD" -j "$BENCH_JOBS" --target zvn_bench zvn_patch_builder zvn_standin >/dev/null
 BIN="$BUILD/bin"
 PASSWORD="$(sed -n 's/^ZVN_ARCHIVE_PASSWORD:STRING=//p' "$BUILD/CMakeCache.txt")"

@@ -1,12 +1,10 @@
 #include "common/IniFile.h"
 
-#include "common/TextUtil.h"
+#include "common/TextFile.h"
 #include "platform/Files.h"
-#include "platform/Text.h"
 
 #include <QFileInfo>
 #include <QSet>
-#include <QStringEncoder>
 
 #include <limits>
 #include <optional>
@@ -15,10 +13,8 @@ namespace zvn::ini {
 
 namespace {
 
-enum class Encoding { Ansi, Utf8Bom, Utf16Le, Utf16Be };
-
 struct IniText {
-    Encoding encoding = Encoding::Ansi;
+    TextEncoding encoding = TextEncoding::Ansi;
     QStringList lines;
 };
 
@@ -39,45 +35,13 @@ QString trimBlanks(const QString &s)
     return s.mid(begin, end - begin);
 }
 
-Encoding detectEncoding(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return Encoding::Utf8Bom;
-    if (bytes.startsWith("\xFF\xFE"))
-        return Encoding::Utf16Le;
-    if (bytes.startsWith("\xFE\xFF"))
-        return Encoding::Utf16Be;
-    return Encoding::Ansi;
-}
-
-QByteArray encode(const QString &text, Encoding encoding)
-{
-    switch (encoding) {
-    case Encoding::Utf8Bom:
-        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    case Encoding::Utf16Le: {
-        QStringEncoder encoder(QStringEncoder::Utf16LE);
-        return QByteArray("\xFF\xFE") + QByteArray(encoder.encode(text));
-    }
-    case Encoding::Utf16Be: {
-        QStringEncoder encoder(QStringEncoder::Utf16BE);
-        return QByteArray("\xFE\xFF") + QByteArray(encoder.encode(text));
-    }
-    case Encoding::Ansi:
-        break;
-    }
-    return platform::toAnsi(text);
-}
-
 std::optional<IniText> loadText(const QString &path)
 {
     const std::optional<QByteArray> bytes = platform::readFile(path);
     if (!bytes)
         return std::nullopt;
-    IniText ini;
-    ini.encoding = detectEncoding(*bytes);
-    ini.lines = fSplitLines(fDecodeTextFile(*bytes));
-    return ini;
+    const DecodedText decoded = decodeTextFile(*bytes);
+    return IniText{decoded.encoding, fSplitLines(decoded.text)};
 }
 
 // A section header: "[" name "]" after leading blanks; the name runs to the last "]".
@@ -329,7 +293,7 @@ bool writeString(const QString &path, const QString &section, const QString &key
     }
 
     const QString text = ini.lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    return platform::writeFileAtomically(file, encode(text, ini.encoding));
+    return platform::writeFileAtomically(file, encodeTextFile(text, ini.encoding));
 }
 
 bool writeInteger(const QString &path, const QString &section, const QString &key, int value)

@@ -21,11 +21,4 @@ inline bool fIsNewerText(const QString &candidate, const QString &reference)
     return QString::compare(candidate, reference, Qt::CaseSensitive) > 0;
 }
 
-// Text of a file: a UTF-8 or UTF-16 byte-order mark selects that encoding (the mark itself is
-// dropped); any other file is in the ANSI code page.
-QString fDecodeTextFile(const QByteArray &bytes);
-
-// Lines of a text; they end at CR LF, LF or CR, and a final line break starts no further line.
-QStringList fSplitLines(const QString &text);
-
 }  // namespace zvn

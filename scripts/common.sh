@@ -13,10 +13,26 @@ DEV_SETTINGS=(
 # The probe site of the tests and the demo is a listener on loopback: the end-to-end tests
 # start one on this port, the demo's stand-in service listens on it.
 PROBE_PORT=47981
-BUILD_DIR="$ROOT/build/main"
+
+# The build folders, one per purpose, all under build/.
+BUILD_DIR="$ROOT/build/main"        # programs, tools and tests
+ASAN_BUILD_DIR="$ROOT/build/asan"   # the core tests under the sanitizers
+BENCH_BUILD_DIR="$ROOT/build/bench" # the benchmarks (Release)
 
 # configure_main: configure the full build (programs, tools and tests).
 configure_main() {
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${DEV_SETTINGS[@]}" \
     -DZVN_BUILD_TESTS=ON -DZVN_BUILD_TOOLS=ON -DZVN_BUILD_GUI=ON
+}
+
+# configure_asan: the core tests alone, with AddressSanitizer and UndefinedBehaviorSanitizer.
+configure_asan() {
+  cmake -S "$ROOT" -B "$ASAN_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${DEV_SETTINGS[@]}" \
+    -DZVN_SANITIZE=ON -DZVN_BUILD_GUI=OFF -DZVN_BUILD_TOOLS=OFF -DZVN_BUILD_TESTS=ON
+}
+
+# configure_bench: the benchmarks and the tools they drive, optimised.
+configure_bench() {
+  cmake -S "$ROOT" -B "$BENCH_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "${DEV_SETTINGS[@]}" \
+    -DZVN_BUILD_BENCH=ON -DZVN_BUILD_GUI=OFF -DZVN_BUILD_TESTS=OFF -DZVN_BUILD_TOOLS=ON
 }

@@ -14,14 +14,13 @@ configure_main
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
 echo "== sanitizer build of the core tests"
-cmake -S "$ROOT" -B "$ROOT/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  "${DEV_SETTINGS[@]}" -DZVN_SANITIZE=ON -DZVN_BUILD_GUI=OFF -DZVN_BUILD_TOOLS=OFF -DZVN_BUILD_TESTS=ON
-cmake --build "$ROOT/build/asan" -j "$JOBS" --target zvn_core_tests
+configure_asan
+cmake --build "$ASAN_BUILD_DIR" -j "$JOBS" --target zvn_core_tests
 
 status=0
 echo "== tests"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300 || status=1
 echo "== core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$ROOT/build/asan" --output-on-failure -j "$JOBS" --timeout 300 || status=1
+  ctest --test-dir "$ASAN_BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300 || status=1
 exit $status

@@ -116,7 +116,6 @@ protected:
         resetUpdaterGlobals();
         gLatestPatch = TPatchInfo{};
         gMainPatch = TPatchInfo{};
-        gUi = &ui;
         gInternetCheck().FStatusList[0] = true;
         gInternetCheck().FConnInternet = true;
     }
@@ -182,10 +181,10 @@ TEST_F(SelfUpdateTest, NewerUpdaterIsHandedOverThenThePatchIsDeployedFromDisk)
     pGetServerInfo();
 
     // First run: download, hand-over to the finisher.
-    ASSERT_TRUE(fIsNeedToUpdate());
+    ASSERT_TRUE(fIsNeedToUpdate(reportTo(ui)));
     ASSERT_EQ(gUpdState, UpdPatchDue);
     EXPECT_EQ(gPatchFile, path(QStringLiteral("update/p7.zip")));
-    EXPECT_FALSE(fGetUpdate());
+    EXPECT_FALSE(fGetUpdate(reportTo(ui)));
     EXPECT_TRUE(ui.quitRequested);
     EXPECT_EQ(opened, QStringList{path(QStringLiteral("ZvnCntUpdEx.exe"))});
     EXPECT_EQ(platform::fileVersion(path(QStringLiteral("ZvnCntUpdNew.exe"))), QStringLiteral("1.0.0.2"));
@@ -203,13 +202,12 @@ TEST_F(SelfUpdateTest, NewerUpdaterIsHandedOverThenThePatchIsDeployedFromDisk)
 
     // Second run: same version now, the archive on disk is deployed.
     resetUpdaterGlobals();
-    gUi = &ui;
     ui.quitRequested = false;
     opened.clear();
     zvn::pReadCfg();
-    ASSERT_TRUE(fIsNeedToUpdate());
+    ASSERT_TRUE(fIsNeedToUpdate(reportTo(ui)));
     ASSERT_EQ(gUpdState, UpdPatchDue);
-    EXPECT_TRUE(fGetUpdate());
+    EXPECT_TRUE(fGetUpdate(reportTo(ui)));
     EXPECT_FALSE(ui.quitRequested);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(zvntest::readTestFile(path(QStringLiteral("doc/readme.txt"))), QByteArray("patched"));
@@ -222,6 +220,5 @@ TEST_F(SelfUpdateTest, NewerUpdaterIsHandedOverThenThePatchIsDeployedFromDisk)
 
     // Third check: the patch is recorded, nothing is due.
     resetUpdaterGlobals();
-    gUi = &ui;
-    EXPECT_FALSE(fIsNeedToUpdate());
+    EXPECT_FALSE(fIsNeedToUpdate(reportTo(ui)));
 }

@@ -54,7 +54,6 @@ protected:
         zvntest::resetUpdateCheckState();
         client.writeCfg(QStringLiteral("[App]\nExeFile=KW.exe\n"));
         zvn::gSystemInfo().setFilename(client.file(QStringLiteral("data/System.ini")));
-        gUi = &ui;
     }
     void TearDown() override
     {
@@ -179,13 +178,12 @@ TEST_F(ServiceE2E, ServiceDownOrFaultEndsAsServiceFailure)
 {
     for (const bool running : {false, true}) {
         resetUpdaterGlobals();
-        gUi = &ui;
         ui.info.clear();
         if (running)
             startStandin({QStringLiteral("--fault-all")});
         else
             configure(StandinProcess::unusedPort(), serviceUrlOnPort(StandinProcess::unusedPort()));
-        EXPECT_TRUE(fIsNeedToUpdate());
+        EXPECT_TRUE(fIsNeedToUpdate(reportTo(ui)));
         EXPECT_EQ(gUpdState, UpdServiceFail);
         EXPECT_EQ(ui.info, QStringLiteral("连接服务器失败，无法更新！"));
         EXPECT_EQ(client.logLines().last(), kFailureLog);
@@ -197,7 +195,7 @@ TEST_F(ServiceE2E, EmptyPatchListMeansNothingToDo)
     standin.addPatch(QStringLiteral("1"), QStringLiteral("M0.exe"), QStringLiteral("201201010000"));  // older: not listed
     startStandin();
     gUpdState = UpdPatchDue;
-    EXPECT_FALSE(fIsNeedToUpdate());
+    EXPECT_FALSE(fIsNeedToUpdate(reportTo(ui)));
     EXPECT_EQ(gUpdState, UpdNothing);
     EXPECT_EQ(client.logLines(), (QStringList{QStringLiteral("I017-cnt=0"), QStringLiteral("I002-DeployTime =201301010000")}));
 }
@@ -209,7 +207,7 @@ TEST_F(ServiceE2E, NewerMainUpgradeGivesStateFour)
                      QStringLiteral("主程序升级"), QStringLiteral("新版本"));
     standin.writeFile(QStringLiteral("full/Setup2014.exe"), QByteArray(1234, 'x'));
     startStandin();
-    EXPECT_TRUE(fIsNeedToUpdate());
+    EXPECT_TRUE(fIsNeedToUpdate(reportTo(ui)));
     EXPECT_EQ(gUpdState, UpdNewMain);
     EXPECT_TRUE(client.logLines().contains(QStringLiteral("I003-main  :201401010000")));
     EXPECT_TRUE(client.logLines().contains(QStringLiteral("I017-cnt=2")));
@@ -230,10 +228,9 @@ TEST_F(ServiceE2E, ComponentPatchAgainstTheAppliedRecord)
     };
     for (const Case &c : {Case{QStringLiteral("P20140101"), false}, Case{QStringLiteral("p20140101"), true}}) {
         resetUpdaterGlobals();
-        gUi = &ui;
         client.writeText(QStringLiteral("update/updateNotes.cfg"),
                          QStringLiteral("[patch]\nupdatecnt=2\npatch1=P20130101\npatch2=") + c.recorded + QStringLiteral("\n"));
-        EXPECT_EQ(fIsNeedToUpdate(), c.due) << c.recorded.toStdString();
+        EXPECT_EQ(fIsNeedToUpdate(reportTo(ui)), c.due) << c.recorded.toStdString();
         EXPECT_EQ(gUpdState, c.due ? UpdPatchDue : UpdNothing) << c.recorded.toStdString();
         EXPECT_EQ(gPatchFile, client.file(QStringLiteral("update/P20140101.zip")));
     }
@@ -257,7 +254,6 @@ TEST_F(ServiceE2E, UnusablePatchListsEndAsServiceFailure)
     };
     for (const Case &c : cases) {
         resetUpdaterGlobals();
-        gUi = &ui;
         QStringList args;
         QFile::remove(standin.manifestPath());
         if (!c.reply.isEmpty()) {
@@ -267,7 +263,7 @@ TEST_F(ServiceE2E, UnusablePatchListsEndAsServiceFailure)
             standin.addManifestLine(c.manifestLine);
         }
         startStandin(args);
-        EXPECT_TRUE(fIsNeedToUpdate()) << c.what;
+        EXPECT_TRUE(fIsNeedToUpdate(reportTo(ui))) << c.what;
         EXPECT_EQ(gUpdState, UpdServiceFail) << c.what;
         EXPECT_EQ(client.logLines().last(), kFailureLog) << c.what;
     }
@@ -279,7 +275,7 @@ TEST_F(ServiceE2E, RawReplyWithAnyEnclosingCharactersIsRead)
                       R"(x{"result":{"patchList":[{"sjblb_no":"2","sjblb_mc":"c","downuri":"d/P9.zip","khdsjb_mc":"P9.zip",)"
                       R"("khdsjb_fbsj":"201401010000","khdsjb_sm":"","size":"77"}]},"msg":"ok"}y)");
     startStandin({QStringLiteral("--raw-reply"), standin.root() + QStringLiteral("/reply.txt")});
-    EXPECT_TRUE(fIsNeedToUpdate());
+    EXPECT_TRUE(fIsNeedToUpdate(reportTo(ui)));
     EXPECT_EQ(gUpdState, UpdPatchDue);
     EXPECT_EQ(gLatestPatch.size, 77);
     EXPECT_EQ(gLatestPatch.downuri, QStringLiteral("d/P9.zip"));

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/Error.h"
-#include "updater/core/UpdateFlow.h"
+#include "updater/core/UpdateSteps.h"
 #include "updater/core/UpdaterGlobals.h"
 
 #include <QString>
@@ -52,6 +52,8 @@ public:
     bool getUpdate() override
     {
         calls.append(QStringLiteral("getUpdate"));
+        if (duringUpdate)
+            duringUpdate();
         return updateResult;
     }
 
@@ -61,12 +63,14 @@ public:
     quint8 decidedState = zvn::upd::UpdNothing;
     std::function<bool()> decide;
     bool updateResult = true;
+    std::function<void()> duringUpdate;
     bool serverInfoThrows = false;
     QString version = QStringLiteral("1.0.0.1");
     QString server = QStringLiteral("http://127.0.0.1:9998/download/");
     QString offlineTime;
 
     // What happened.
+    zvn::upd::UpdaterUi *ui() const { return m_ui; }
     QStringList calls;
     QString versionAskedFor;
     QString checkedUrl;

@@ -1,5 +1,5 @@
 // An UpdaterUi for tests of the update flow without windows: RecordingUi plus the window's
-// pictures, minimising, the busy animation switch and a scriptable confirmation window.
+// pictures, minimising and a scriptable confirmation window.
 #pragma once
 
 #include "common/Error.h"
@@ -33,14 +33,12 @@ public:
         return true;
     }
     void minimise() override { ++minimised; }
-    void setBusyAnimation(bool on) override { busyAnimation = on; }
 
     int confirmShown = 0;
     bool confirmThrows = false;
     QString iconPath;
     QList<QPair<int, QString>> backgrounds;
     int minimised = 0;
-    bool busyAnimation = false;
 };
 
 }  // namespace zvntest

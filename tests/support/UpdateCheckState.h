@@ -18,7 +18,6 @@ inline void resetUpdateCheckState()
     zvn::upd::gInternetCheck() = zvn::upd::TInternetCheck{};
     zvn::upd::gServerInfo() = zvn::upd::TServerInfo{};
     zvn::upd::setServiceClientFactory({});
-    zvn::upd::setServiceTimeoutMs(60000);
     zvn::upd::resetUpdaterGlobals();
 }
 

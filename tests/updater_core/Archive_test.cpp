@@ -60,9 +60,8 @@ TEST_F(ArchiveTest, ExtractsInfoZipTraditionalArchiveWithStoredFolders)
     const QString archive = dest + QStringLiteral("patch1.zip");
     ASSERT_EQ(runInfoZip(src, archive, kPassword, {QStringLiteral("patch1")}), QString());
 
-    RecordingUi ui;
-    zvn::upd::gUi = &ui;
-    ASSERT_TRUE(fUnZipFile(archive, QString::fromLatin1(kPassword), dest));
+    int pumps = 0;
+    ASSERT_TRUE(fUnZipFile(archive, QString::fromLatin1(kPassword), dest, [&pumps] { ++pumps; }));
 
     EXPECT_EQ(readTestFile(dest + QStringLiteral("patch1/a/b.dll")), binary);
     EXPECT_EQ(readTestFile(dest + QStringLiteral("patch1/UpdateList.lst")), text);
@@ -72,7 +71,7 @@ TEST_F(ArchiveTest, ExtractsInfoZipTraditionalArchiveWithStoredFolders)
               (QStringList{"patch1.zip", "patch1/", "patch1/UpdateList.lst", "patch1/a/", "patch1/a/b.dll",
                            "patch1/empty/", "patch1/empty/inner/", "patch1/sql/", "patch1/sql/升级.sql"}));
     // The window is kept alive between entries.
-    EXPECT_GE(ui.pumps, 3);
+    EXPECT_GE(pumps, 3);
 }
 
 // WinZip AES archives, names written with "\" separators, and entries whose folders are not

@@ -39,11 +39,7 @@ const QByteArray kDbKey = QByteArray(zvn::build::kDatabaseKey);
 const QString kCloseQuestion = QStringLiteral("是否关闭目前打开的[星衡E澜语]以完成更新？");
 const QString kDbMissingText = QStringLiteral("数据库文件不存在，程序将重新初始化新的数据库！");
 
-class Ui : public zvntest::RecordingUi {
-public:
-    void setBusyAnimation(bool on) override { busy = on; }
-    bool busy = false;
-};
+using Ui = zvntest::RecordingUi;
 
 // A client folder inside an outer temporary folder, so that paths escaping the client folder
 // land somewhere the test can look at.
@@ -60,7 +56,7 @@ protected:
         zvn::setLogFolder(QString());
         resetUpdaterGlobals();
         gLatestPatch = TPatchInfo{};
-        gUi = &ui;
+        report = reportTo(ui);
         m_savedStage0 = gInternetCheck().FStatusList[0];
         gInternetCheck().FStatusList[0] = true;
         writeCfg(QStringLiteral("[App]\nExeFile=KW.exe\nRunned=0\n[log]\ndebug=1\n"));
@@ -69,7 +65,6 @@ protected:
     void TearDown() override
     {
         zvn::gSystemInfo().setFilename(QString());
-        setDownloadConnectTimeoutForTests(0);
         gInternetCheck().FStatusList[0] = m_savedStage0;
         gLatestPatch = TPatchInfo{};
         resetUpdaterGlobals();
@@ -154,6 +149,7 @@ protected:
     }
 
     Ui ui;
+    StepReport report;
     zvntest::FakeSystem sys;
     QStringList &opened = sys.opened;
     bool &shellOpenResult = sys.shellResult;
@@ -209,7 +205,7 @@ TEST_F(DeployTest, DownloadsAndDeploysACompletePatch)
     gLatestPatch.size = archive.size();
     gPatchFile = path(QStringLiteral("update/p1.zip"));
 
-    EXPECT_TRUE(fGetUpdate());
+    EXPECT_TRUE(fGetUpdate(report));
 
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests().at(0).method, QByteArray("GET"));
@@ -242,7 +238,6 @@ TEST_F(DeployTest, DownloadsAndDeploysACompletePatch)
     EXPECT_EQ(ui.title, QStringLiteral("正在下载更新包..."));
     EXPECT_TRUE(ui.infoHistory.contains(QStringLiteral("下载完成！")));
     EXPECT_EQ(ui.info, QStringLiteral("更新p1完成，正在为您启动[星衡E澜语]"));
-    EXPECT_TRUE(ui.busy);
     EXPECT_GT(ui.pumps, 0);
     EXPECT_TRUE(ui.questions.isEmpty()) << "the main application is not running";
     EXPECT_TRUE(opened.isEmpty());
@@ -260,7 +255,7 @@ TEST_F(DeployTest, ArchiveOnDiskIsDeployedWithoutDownloadAndRecordedAgain)
     gLatestPatch.downuri = QStringLiteral("p1.zip");
     gPatchFile = path(QStringLiteral("update/p1.zip"));
 
-    EXPECT_TRUE(fGetUpdate());
+    EXPECT_TRUE(fGetUpdate(report));
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_EQ(read(QStringLiteral("c/b.dll")), QByteArray("new-b")) << "an existing target is overwritten";
     EXPECT_EQ(note(QStringLiteral("updatecnt")), QStringLiteral("2")) << "no duplicate check";
@@ -275,7 +270,7 @@ TEST_F(DeployTest, PatchWithoutInstructionsIsRecorded)
         SCOPED_TRACE(withList ? "UpdateList.lst without sections" : "no UpdateList.lst");
         clearLog();
         makePatch(withList ? kNoSections : QString(), {{QStringLiteral("readme.txt"), "hi"}});
-        EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip"))));
+        EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip")), report));
         EXPECT_EQ(log(), QStringList({QStringLiteral("I008-关闭已经打开的进程"), QStringLiteral("I009"),
                                       QStringLiteral("I010"), QStringLiteral("I011"), QStringLiteral("I012"),
                                       QStringLiteral("I014")}));
@@ -314,7 +309,7 @@ TEST_F(DeployTest, FailedDownloadsLeaveNoArchive)
         {"server never answers", [](auto &s) { s.setSilent(true); }, 0, failed},
         {"nobody listening", nullptr, 0, failed},
     };
-    setDownloadConnectTimeoutForTests(300);
+    const int connectTimeoutMs = 300;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         clearLog();
@@ -336,7 +331,7 @@ TEST_F(DeployTest, FailedDownloadsLeaveNoArchive)
         gLatestPatch.size = c.size;
         gPatchFile = path(QStringLiteral("update/p1.zip"));
 
-        EXPECT_FALSE(fGetUpdate());
+        EXPECT_FALSE(fGetUpdate(report, connectTimeoutMs));
         EXPECT_EQ(log(), QStringList({c.logLine})) << "nothing deployed";
         EXPECT_FALSE(exists(QStringLiteral("update/p1.zip")));
         EXPECT_FALSE(exists(QStringLiteral("update/p1.zip.download")));
@@ -353,7 +348,7 @@ TEST_F(DeployTest, ArchiveNameOutsideTheUpdateFolderIsRefused)
     pointAt(server.port());
     gLatestPatch.downuri = QStringLiteral("x.zip");
     gPatchFile = path(QStringLiteral("update/../../escaped.zip"));
-    EXPECT_FALSE(fGetUpdate());
+    EXPECT_FALSE(fGetUpdate(report));
     EXPECT_EQ(log(), QStringList({QStringLiteral("E010-更新包发生异常")}));
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(outer() + QStringLiteral("escaped.zip")));
@@ -381,7 +376,7 @@ TEST_F(DeployTest, ArchivesThatCannotBeUnpackedTouchNothing)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         clearLog();
-        EXPECT_FALSE(fDeployPatch(c.archive));
+        EXPECT_FALSE(fDeployPatch(c.archive, report));
         EXPECT_EQ(log(), QStringList({QStringLiteral("I008-关闭已经打开的进程"),
                                       QStringLiteral("E007-解压") + c.archive + QStringLiteral("失败")}));
         EXPECT_EQ(read(QStringLiteral("c/b.dll")), QByteArray("old-b"));
@@ -398,7 +393,7 @@ TEST_F(DeployTest, BlanksSplitUnquotedCopyEntries)
     makePatch(QStringLiteral("[copy]\ncnt=3\ncopy1=\"my lib.dll\"-lib\\my.dll\ncopy2=my lib.dll-lib\\other.dll\n"
                              "copy3=my-\"new dir\\my copy.dll\"\n"),
               {{QStringLiteral("my lib.dll"), "my-lib"}, {QStringLiteral("my"), "plain-my"}});
-    EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip"))));
+    EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip")), report));
     EXPECT_EQ(read(QStringLiteral("lib/my.dll")), QByteArray("my-lib"));
     // Unquoted, the blank ends the source: "my" is copied to the second part, "lib.dll".
     EXPECT_EQ(read(QStringLiteral("lib.dll")), QByteArray("plain-my"));
@@ -433,7 +428,7 @@ TEST_F(DeployTest, AFailedStepStopsTheDeployment)
         write(QStringLiteral("data/x.ini"), "X");
         write(QStringLiteral("data/y.ini"), "Y");
         makePatch(c.list, fullFiles());
-        EXPECT_FALSE(fDeployPatch(path(QStringLiteral("update/p1.zip"))));
+        EXPECT_FALSE(fDeployPatch(path(QStringLiteral("update/p1.zip")), report));
         EXPECT_EQ(log().value(log().size() - 1), c.lastLine);
         EXPECT_FALSE(log().contains(QStringLiteral("I014")));
         EXPECT_FALSE(exists(QStringLiteral("update/p1"))) << "the patch folder is removed";
@@ -451,7 +446,7 @@ TEST_F(DeployTest, DatabaseScripts)
     };
     // No client database: the scripts are skipped and the deployment succeeds.
     makePatch(QStringLiteral("[upddb]\ncnt=1\nupddb1=sql\\1.sql\n"), scripts);
-    EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip"))));
+    EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip")), report));
     EXPECT_EQ(ui.info, kDbMissingText);
     EXPECT_FALSE(exists(QStringLiteral("data/KW.db"))) << "no empty database is made";
     EXPECT_EQ(note(QStringLiteral("patch1")), QStringLiteral("p1"));
@@ -460,7 +455,7 @@ TEST_F(DeployTest, DatabaseScripts)
     makeDatabase();
     clearLog();
     makePatch(QStringLiteral("[upddb]\ncnt=2\nupddb1=sql\\1.sql\nupddb2=sql\\2.sql\n"), scripts, QStringLiteral("p2"));
-    EXPECT_FALSE(fDeployPatch(path(QStringLiteral("update/p2.zip"))));
+    EXPECT_FALSE(fDeployPatch(path(QStringLiteral("update/p2.zip")), report));
     EXPECT_EQ(log().value(log().size() - 1), QStringLiteral("I012-i=2"));
     EXPECT_EQ(ui.info, QStringLiteral("更新数据库未完成,程序下次启动时更新！"));
     EXPECT_EQ(tables(), QStringList({QStringLiteral("base"), QStringLiteral("t1")}));
@@ -493,7 +488,7 @@ TEST_F(DeployTest, EntriesReachingOutsideTheirFolderAreRefused)
         clearLog();
         write(QStringLiteral("data/x.ini"), "X");
         makePatch(c.list, fullFiles());
-        EXPECT_EQ(fDeployPatch(path(QStringLiteral("update/p1.zip"))), c.failLine.isEmpty());
+        EXPECT_EQ(fDeployPatch(path(QStringLiteral("update/p1.zip")), report), c.failLine.isEmpty());
         if (!c.failLine.isEmpty()) {
             EXPECT_EQ(log().value(log().size() - 1), c.failLine);
         }
@@ -510,7 +505,7 @@ TEST_F(DeployTest, MalformedEntryIsAnUnexpectedErrorThatStillCleansUp)
 {
     // A move entry with one part only.
     makePatch(QStringLiteral("[move]\ncnt=1\nmove1=lonely\n"), fullFiles());
-    EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip")))) << "an unexpected error reports true";
+    EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip")), report)) << "an unexpected error reports true";
     const QStringList lines = log();
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.last(), QStringLiteral("E011-发布失败"));
@@ -535,7 +530,7 @@ TEST_F(DeployTest, ForcedOfflineUpdateIsClearedOnlyWhenTheLocalStageFailed)
         writeCfg(QStringLiteral("[App]\nExeFile=KW.exe\n[offline]\nForceUpd=%1\n[log]\ndebug=1\n").arg(c.forceUpd));
         gInternetCheck().FStatusList[0] = c.localStagePassed;
         makePatch(kNoSections);
-        EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip"))));
+        EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip")), report));
         EXPECT_EQ(cfgValue(QStringLiteral("offline"), QStringLiteral("ForceUpd")), QString::fromLatin1(c.after));
     }
 }
@@ -544,7 +539,7 @@ TEST_F(DeployTest, UnwritableRecordIsLoggedAndTheDeploymentGoesOn)
 {
     QDir().mkpath(path(QStringLiteral("update/updateNotes.cfg")));  // a folder in the file's place
     makePatch(kNoSections);
-    EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip"))));
+    EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip")), report));
     const QStringList lines = log();
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines.mid(lines.size() - 2), QStringList({QStringLiteral("E008"), QStringLiteral("I014")}));
@@ -579,7 +574,7 @@ TEST_F(DeployTest, OffersToCloseTheRunningMainApplication)
         killed.clear();
         windowTitlesAsked.clear();
         makePatch(QStringLiteral("[copy]\ncnt=1\ncopy1=a\\b.dll-c\\b.dll\n"), fullFiles());
-        EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip")))) << "the deployment goes on";
+        EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip")), report)) << "the deployment goes on";
         EXPECT_EQ(ui.questions, c.asked ? QStringList{kCloseQuestion} : QStringList{});
         EXPECT_EQ(windowTitlesAsked, c.killed ? QStringList{QStringLiteral("KW")} : QStringList{});
         EXPECT_EQ(killed, c.killed ? QStringList{QStringLiteral("KW.exe")} : QStringList{});
@@ -591,7 +586,7 @@ TEST_F(DeployTest, OffersToCloseTheRunningMainApplication)
     ui.yesAnswer = true;
     killed.clear();
     makePatch(kNoSections);
-    EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip"))));
+    EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip")), report));
     EXPECT_TRUE(killed.isEmpty());
 }
 
@@ -632,7 +627,7 @@ TEST_F(DeployTest, NewerUpdaterIsHandedOverToTheFinisher)
                   fullFiles() + QList<ZipItem>{{QStringLiteral("ZvnCntUpdNew.exe"), newUpdater},
                                                {QStringLiteral("ZvnCntUpdEx.exe"), "patch finisher"}});
 
-        const bool result = fDeployPatch(path(QStringLiteral("update/p1.zip")));
+        const bool result = fDeployPatch(path(QStringLiteral("update/p1.zip")), report);
         const QStringList lines = log();
         const QString v002 = QStringLiteral("V002:将更新版本的版本号:") + QString::fromLatin1(c.logged);
         EXPECT_EQ(lines.value(1), v002);
@@ -684,7 +679,7 @@ TEST_F(DeployTest, HandOverFailuresReportAFailedUpdate)
         QFile::remove(path(QStringLiteral("ZvnCntUpdEx.exe")));
         shellOpenResult = c.shellStarts;
         makePatch(QStringLiteral("[update]\nupdateEx=1\n"), c.files);
-        EXPECT_FALSE(fDeployPatch(path(QStringLiteral("update/p1.zip"))));
+        EXPECT_FALSE(fDeployPatch(path(QStringLiteral("update/p1.zip")), report));
         EXPECT_FALSE(ui.quitRequested) << "the updater stays to start the main application";
         EXPECT_FALSE(log().contains(QStringLiteral("U001:启动ZvnCntUpdEx.exe")));
         EXPECT_FALSE(exists(QStringLiteral("update/p1")));
@@ -692,50 +687,6 @@ TEST_F(DeployTest, HandOverFailuresReportAFailedUpdate)
 }
 
 // ---- supporting functions -----------------------------------------------------------------------
-
-TEST(DeployHelpers, PathTrimmingAndJoining)
-{
-    EXPECT_EQ(fTrimPathHead(QStringLiteral("\\a\\b")), QStringLiteral("a\\b"));
-    EXPECT_EQ(fTrimPathHead(QStringLiteral("/a")), QStringLiteral("a"));
-    EXPECT_EQ(fTrimPathHead(QStringLiteral("//a")), QStringLiteral("/a")) << "only one";
-    EXPECT_EQ(fTrimPathHead(QStringLiteral("a")), QStringLiteral("a"));
-    EXPECT_EQ(fTrimPathHead(QString()), QString());
-
-    struct Case {
-        const char *folder, *relative, *joined;
-    };
-    const Case cases[] = {
-        {"/c/client/", "data\\x.ini", "/c/client/data/x.ini"},
-        {"/c/client", "data/x.ini", "/c/client/data/x.ini"},
-        {"\\c\\client\\", "\\data\\x.ini", "/c/client/data/x.ini"},
-        {"/c/client/", "\\\\x.ini", "/c/client//x.ini"},
-        {"/c/client/", "", "/c/client/"},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(fJoinPath(QString::fromUtf8(c.folder), QString::fromUtf8(c.relative)), QString::fromUtf8(c.joined))
-            << c.folder << " + " << c.relative;
-}
-
-TEST(DeployHelpers, DeleteDirectoryRemovesTheTreeButNotWhatLinksPointTo)
-{
-    QTemporaryDir dir;
-    const QString root = dir.path() + QStringLiteral("/patch/");
-    const QString outside = dir.path() + QStringLiteral("/keep/");
-    ASSERT_TRUE(zvntest::writeTestFile(root + QStringLiteral("a/b/c.txt"), "c"));
-    ASSERT_TRUE(zvntest::writeTestFile(root + QStringLiteral(".hidden"), "h"));
-    ASSERT_TRUE(zvntest::writeTestFile(outside + QStringLiteral("precious.txt"), "p"));
-    QDir().mkpath(root + QStringLiteral("empty"));
-    ASSERT_TRUE(QFile::link(outside, root + QStringLiteral("a/linked")));
-
-    EXPECT_TRUE(fDeleteDirectory(root.chopped(1)));  // without the trailing "/"
-    EXPECT_FALSE(QFileInfo::exists(root));
-    EXPECT_EQ(zvntest::readTestFile(outside + QStringLiteral("precious.txt")), QByteArray("p"));
-    EXPECT_TRUE(fDeleteDirectory(root)) << "a missing folder counts as removed";
-
-    pForceFileDir(dir.path() + QStringLiteral("/x/y/file.txt"));
-    EXPECT_TRUE(QFileInfo(dir.path() + QStringLiteral("/x/y")).isDir());
-    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/x/y/file.txt")));
-}
 
 TEST(DeployHelpers, ProcessRunningMatchesTheExactName)
 {

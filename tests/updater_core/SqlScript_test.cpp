@@ -3,7 +3,6 @@
 #include "common/Error.h"
 #include "common/UpdaterConfig.h"
 #include "tests/support/CipherDb.h"
-#include "tests/support/RecordingUi.h"
 #include "tests/support/TempClient.h"
 #include "tests/support/ZipFixture.h"
 #include "updater/core/SqlScript.h"
@@ -32,7 +31,6 @@ protected:
         db = client.file(QStringLiteral("data/KW.db"));
         ASSERT_TRUE(QDir().mkpath(client.file(QStringLiteral("data"))));
         ASSERT_EQ(cipherDbExec(db, kKey, QStringLiteral("CREATE TABLE t(v TEXT);")), QString());
-        zvn::upd::gUi = &ui;
     }
     void TearDown() override { zvn::upd::resetUpdaterGlobals(); }
 
@@ -41,7 +39,8 @@ protected:
     {
         const QString path = client.file(QStringLiteral("update/p/") + name);
         EXPECT_TRUE(writeTestFile(path, bytes));
-        return fExecSqlScript(path);
+        failureText.clear();
+        return fExecSqlScript(path, {}, &failureText);
     }
     QStringList values() { return cipherDbColumn(db, kKey, QStringLiteral("SELECT v FROM t ORDER BY rowid")); }
     QStringList tables()
@@ -50,7 +49,7 @@ protected:
     }
 
     TempClient client;
-    RecordingUi ui;
+    QString failureText;
     QString db;
 };
 
@@ -110,8 +109,8 @@ TEST_F(SqlScriptTest, FailingBlockRollsBackTheWholeScript)
     EXPECT_EQ(values(), QStringList{});
     EXPECT_EQ(tables(), QStringList{"t"});
     EXPECT_EQ(cipherDbQuery(db, kKey, QStringLiteral("PRAGMA table_info(t)")).size(), 1);
-    EXPECT_TRUE(ui.info.contains(QStringLiteral("no such table: missing"))) << ui.info.toStdString();
-    EXPECT_TRUE(ui.info.contains(QStringLiteral("INSERT INTO missing VALUES(1)"))) << ui.info.toStdString();
+    EXPECT_TRUE(failureText.contains(QStringLiteral("no such table: missing"))) << failureText.toStdString();
+    EXPECT_TRUE(failureText.contains(QStringLiteral("INSERT INTO missing VALUES(1)"))) << failureText.toStdString();
 
     // The database is left usable: the corrected script runs.
     EXPECT_TRUE(run("CREATE TABLE n(x INTEGER)\ngo\nINSERT INTO t VALUES('a')\ngo\n"));
@@ -129,7 +128,7 @@ TEST_F(SqlScriptTest, ReRunToleratesExistingColumnsAndObjects)
                               "CREATE TRIGGER lesson_tr AFTER INSERT ON lesson BEGIN SELECT 1; END\ngo\n"
                               "INSERT INTO t(v) VALUES('b')\ngo\n";
     ASSERT_TRUE(run(addColumn));
-    ASSERT_TRUE(run(create)) << ui.info.toStdString();
+    ASSERT_TRUE(run(create)) << failureText.toStdString();
     EXPECT_TRUE(client.logLines().isEmpty());
 
     EXPECT_TRUE(run(addColumn));
@@ -196,7 +195,7 @@ TEST_F(SqlScriptTest, WrongKeyFails)
     ASSERT_EQ(cipherDbExec(db, otherKey, QStringLiteral("CREATE TABLE t(v TEXT);")), QString());
 
     EXPECT_FALSE(run("INSERT INTO t VALUES('a')\ngo\n"));
-    EXPECT_FALSE(ui.info.isEmpty());
+    EXPECT_FALSE(failureText.isEmpty());
     EXPECT_EQ(cipherDbColumn(db, otherKey, QStringLiteral("SELECT count(*) FROM t")), QStringList{"0"});
 }
 
@@ -207,7 +206,7 @@ TEST_F(SqlScriptTest, LockedDatabaseFails)
     ASSERT_EQ(holder.exec(QStringLiteral("BEGIN EXCLUSIVE; INSERT INTO t VALUES('held');")), QString());
 
     EXPECT_FALSE(run("INSERT INTO t VALUES('a')\ngo\n"));
-    EXPECT_TRUE(ui.info.contains(QStringLiteral("locked"))) << ui.info.toStdString();
+    EXPECT_TRUE(failureText.contains(QStringLiteral("locked"))) << failureText.toStdString();
 
     ASSERT_EQ(holder.exec(QStringLiteral("ROLLBACK;")), QString());
     EXPECT_TRUE(run("INSERT INTO t VALUES('a')\ngo\n"));

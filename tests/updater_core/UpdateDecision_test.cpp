@@ -46,7 +46,6 @@ protected:
         client.writeCfg(QStringLiteral("[App]\nExeFile=KW.exe\n"));
         zvn::gSystemInfo().setFilename(client.file(QStringLiteral("data/System.ini")));
         setDeployTime(QStringLiteral("201301010000"));
-        gUi = &ui;
     }
     void TearDown() override
     {
@@ -64,7 +63,7 @@ protected:
     bool decide(const QJsonArray &list)
     {
         zvntest::FakeService service(zvntest::FakeService::answering(reply(list)));
-        return fIsNeedToUpdate();
+        return fIsNeedToUpdate(reportTo(ui));
     }
 
     TempClient client;
@@ -117,7 +116,6 @@ TEST_F(DecisionTest, ComponentPatchAgainstTheAppliedRecord)
     };
     for (const Case &c : cases) {
         resetUpdaterGlobals();
-        gUi = &ui;
         QFile::remove(client.file(QStringLiteral("update/updateNotes.cfg")));
         if (!c.notes.isEmpty())
             setNotes(c.notes);
@@ -185,11 +183,10 @@ TEST_F(DecisionTest, FailuresEndAsServiceFailure)
     };
     for (const Case &c : cases) {
         resetUpdaterGlobals();
-        gUi = &ui;
         ui.info.clear();
         QFile::remove(client.file(QStringLiteral("update/upd.log")));
         zvntest::FakeService service(c.handler);
-        EXPECT_TRUE(fIsNeedToUpdate()) << c.what;
+        EXPECT_TRUE(fIsNeedToUpdate(reportTo(ui))) << c.what;
         EXPECT_EQ(gUpdState, UpdServiceFail) << c.what;
         EXPECT_EQ(ui.info, failureText) << c.what;
         EXPECT_EQ(client.logLines().last(), failureLog) << c.what;
@@ -199,9 +196,8 @@ TEST_F(DecisionTest, FailuresEndAsServiceFailure)
 
 TEST_F(DecisionTest, ServiceFailureWithoutAWindow)
 {
-    gUi = nullptr;
     zvntest::FakeService service([](const QString &, const QStringList &) -> QString { throw zvn::Error(QStringLiteral("down")); });
-    EXPECT_TRUE(fIsNeedToUpdate());
+    EXPECT_TRUE(fIsNeedToUpdate(StepReport{}));
     EXPECT_EQ(gUpdState, UpdServiceFail);
 }
 

@@ -83,7 +83,7 @@ TEST_F(UpdateFlowTest, CreationReadsSettingsAndLogsTheServer)
     EXPECT_EQ(zvn::gCfg().ConnNetFail, 3);
     EXPECT_EQ(steps.calls.value(0), QStringLiteral("getServerInfo"));
     EXPECT_EQ(client.logLines(), (QStringList{QStringLiteral("Start"), QStringLiteral("10.1.2.3"), QStringLiteral("8080")}));
-    EXPECT_EQ(gUi, &ui);
+    EXPECT_EQ(steps.ui(), &ui) << "the steps report to the window";
     EXPECT_FALSE(ui.quitRequested);
     // Shown: the close button is enabled and the check is armed for one second later.
     EXPECT_TRUE(ui.closeEnabled);
@@ -277,9 +277,12 @@ TEST_F(UpdateFlowTest, DuePatchDeployedStartsTheMainApplication)
 {
     steps.needUpdate = true;
     steps.decidedState = UpdPatchDue;
+    bool animatedDuringTheUpdate = false;
+    steps.duringUpdate = [&] { animatedDuringTheUpdate = flow->tmrDownload().isActive(); };
     start();
     check();
     EXPECT_TRUE(steps.calls.contains(QStringLiteral("getUpdate")));
+    EXPECT_TRUE(animatedDuringTheUpdate) << "the background moves while the patch is fetched and deployed";
     EXPECT_FALSE(ui.closeEnabled);
     EXPECT_TRUE(flow->tmrDownload().isActive());
     EXPECT_EQ(opened, QStringList{mainApp()});

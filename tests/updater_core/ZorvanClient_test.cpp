@@ -282,7 +282,7 @@ TEST_F(ServiceClientTest, UnreachableServiceRaises)
 TEST_F(ServiceClientTest, SilentServiceGivesUpAfterTheTimeoutAndKeepsTheEventLoopRunning)
 {
     server.setSilent(true);
-    setServiceTimeoutMs(800);
+    gServerInfo().receiveTimeoutMs = 800;
     int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });

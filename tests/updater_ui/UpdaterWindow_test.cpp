@@ -104,7 +104,7 @@ TEST_F(MainWindowTest, LaidOutAsDesigned)
     EXPECT_FALSE(w.lbTitle->isVisibleTo(&w));
     // Labels are drawn after the pictures, so they are above them.
     EXPECT_GT(w.children().indexOf(w.lbInfo), w.children().indexOf(w.ImageBg[3]));
-    EXPECT_EQ(gUi, static_cast<UpdaterUi *>(&w));
+    EXPECT_EQ(steps.ui(), static_cast<UpdaterUi *>(&w)) << "the steps report to this window";
 }
 
 TEST_F(MainWindowTest, PictureFilesReplaceTheBuiltInOnesWhenTheyCanBeRead)

@@ -1,11 +1,9 @@
 #include "updater/core/Archive.h"
 
+#include "common/Paths.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
-#include "updater/core/UpdaterGlobals.h"
-#include "updater/core/UpdaterUi.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QStringList>
@@ -24,14 +22,6 @@ namespace {
 constexpr qint64 kChunkSize = 256 * 1024;
 // Within a large entry the window is kept alive every few megabytes.
 constexpr qint64 kPumpEveryBytes = 8 * 1024 * 1024;
-
-void pumpEvents()
-{
-    if (gUi)
-        gUi->pumpEvents();
-    else
-        QCoreApplication::processEvents();
-}
 
 struct ZipCloser {
     void operator()(zip_t *za) const { zip_discard(za); }
@@ -54,53 +44,9 @@ struct Entry {
     QDateTime modified;
 };
 
-bool isDriveLike(const QString &component)
-{
-    return component.size() >= 2 && component.at(1) == QLatin1Char(':')
-        && component.at(0).isLetter() && component.at(0).unicode() < 0x80;
-}
-
-// The entry name as a path below the destination folder, or an empty text when the name is
-// unsafe: absolute ("/x", "\x", "//server/x"), drive-like ("C:x", "C:\x") or climbing out
-// with "..". Both "\" and "/" separate folders; "." components and doubled separators vanish.
-QString safeRelativeName(const QString &rawName, bool *isFolder)
-{
-    const QString name = platform::toInternalPath(rawName);
-    if (name.isEmpty() || name.startsWith(QLatin1Char('/')))
-        return {};
-    *isFolder = name.endsWith(QLatin1Char('/'));
-    const QStringList components = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (components.isEmpty() || isDriveLike(components.first()))
-        return {};
-    QStringList kept;
-    for (const QString &component : components) {
-        if (component == QLatin1String(".."))
-            return {};
-        if (component == QLatin1String("."))
-            continue;
-        if (component.contains(QChar(0)))
-            return {};
-        kept.append(component);
-    }
-    if (kept.isEmpty())
-        return {};
-    return kept.join(QLatin1Char('/'));
-}
-
-QString parentFolder(const QString &path)
-{
-    const int slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? QString() : path.left(slash + 1);
-}
-
-QString fileNamePart(const QString &path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 // Streams one entry into entry.staged. False on a wrong password, corrupt data (libzip checks
 // the CRC once the last byte has been read), a short entry or a disk error.
-bool stageEntry(zip_t *za, const Entry &entry, std::vector<char> &buffer)
+bool stageEntry(zip_t *za, const Entry &entry, std::vector<char> &buffer, const Pump &pump)
 {
     ZipFileHandle zf(zip_fopen_index(za, entry.index, 0));
     if (!zf)
@@ -124,7 +70,7 @@ bool stageEntry(zip_t *za, const Entry &entry, std::vector<char> &buffer)
         sincePump += n;
         if (sincePump >= kPumpEveryBytes) {
             sincePump = 0;
-            pumpEvents();
+            pumpEvents(pump);
         }
     }
     if (entry.size >= 0 && total != entry.size)
@@ -149,7 +95,7 @@ void removeStaged(const std::vector<Entry> &entries)
 
 }  // namespace
 
-bool fUnZipFile(const QString &archivePath, const QString &password, const QString &destFolder)
+bool fUnZipFile(const QString &archivePath, const QString &password, const QString &destFolder, const Pump &pump)
 {
     if (!platform::fileExists(archivePath))
         return false;
@@ -181,11 +127,16 @@ bool fUnZipFile(const QString &archivePath, const QString &password, const QStri
         zip_stat_init(&st);
         if (zip_stat_index(za.get(), i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
             return false;
+        // Both "\" and "/" separate folders; a name that is unsafe (absolute, drive-qualified or
+        // climbing out) refuses the archive.
+        const QString name = QString::fromUtf8(st.name);
+        const std::optional<QString> relative = relativeInside(name);
+        if (!relative)
+            return false;
         Entry entry;
         entry.index = i;
-        entry.relative = safeRelativeName(QString::fromUtf8(st.name), &entry.isFolder);
-        if (entry.relative.isEmpty())
-            return false;
+        entry.relative = *relative;
+        entry.isFolder = name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'));
         entry.target = dest + entry.relative;
         if (st.valid & ZIP_STAT_SIZE)
             entry.size = static_cast<qint64>(st.size);
@@ -198,7 +149,7 @@ bool fUnZipFile(const QString &archivePath, const QString &password, const QStri
     if (!platform::createFolders(dest))
         return false;
     for (const Entry &entry : entries) {
-        const QString folder = entry.isFolder ? entry.target : parentFolder(entry.target);
+        const QString folder = entry.isFolder ? entry.target : folderPart(entry.target);
         if (!platform::folderExists(folder) && !platform::createFolders(folder))
             return false;
     }
@@ -210,14 +161,14 @@ bool fUnZipFile(const QString &archivePath, const QString &password, const QStri
     for (Entry &entry : entries) {
         if (entry.isFolder)
             continue;
-        const QString folder = platform::resolvePath(parentFolder(entry.target));
+        const QString folder = platform::resolvePath(folderPart(entry.target));
         entry.staged = folder + QLatin1Char('.') + fileNamePart(entry.target)
             + QStringLiteral(".%1.zvnpart").arg(entry.index);
-        if (!stageEntry(za.get(), entry, buffer)) {
+        if (!stageEntry(za.get(), entry, buffer, pump)) {
             removeStaged(entries);
             return false;
         }
-        pumpEvents();
+        pumpEvents(pump);
     }
 
     for (size_t i = 0; i < entries.size(); ++i) {

@@ -1,6 +1,8 @@
 // Extraction of the password-protected patch archives.
 #pragma once
 
+#include "updater/core/StepReport.h"
+
 #include <QString>
 
 namespace zvn::upd {
@@ -8,6 +10,8 @@ namespace zvn::upd {
 // Extracts every entry of the archive into destFolder, recreating stored folders and
 // overwriting existing files. True when the extraction ran without an error. An entry whose
 // name would land outside destFolder is refused (nothing is written for the archive then).
-bool fUnZipFile(const QString &archivePath, const QString &password, const QString &destFolder);
+// pump keeps the window alive between entries and within large ones.
+bool fUnZipFile(const QString &archivePath, const QString &password, const QString &destFolder,
+                const Pump &pump = {});
 
 }  // namespace zvn::upd

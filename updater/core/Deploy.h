@@ -1,5 +1,9 @@
-// Download and deployment of a component patch, and the supporting file and process helpers.
+// The component patch: download unless it is already in the update folder, then deployment
+// (closing the main application, extraction, the instruction file, the record of the patch).
 #pragma once
+
+#include "updater/core/Download.h"
+#include "updater/core/StepReport.h"
 
 #include <QString>
 #include <QStringList>
@@ -7,21 +11,18 @@
 namespace zvn::upd {
 
 // Fetches the archive of gLatestPatch unless gPatchFile already exists, then deploys it.
-bool fGetUpdate();
+bool fGetUpdate(const StepReport &report, int connectTimeoutMs = kDownloadConnectTimeoutMs);
 // Unpacks the archive and carries out its UpdateList.lst.
-bool fDeployPatch(const QString &fileStr);
+bool fDeployPatch(const QString &fileStr, const StepReport &report);
 
+// True when pGetProcessList holds exactly this name (case-sensitive).
 bool fIsProcessRunning(const QString &exeName);
+// The file-name part of each running process's executable, in process-table order. The whole
+// table is walked: stopping at the desktop shell's process would hide every process after it.
 void pGetProcessList(QStringList &list);
+// Ends the main application when a window with exactly this title exists.
 void pCloseApp(const QString &windowTitle);
 bool fKillTask(const QString &exeName);
 QString fGetFileVersion(const QString &path);
-bool fDeleteDirectory(const QString &folder);
-QString fTrimPathHead(const QString &path);
-QString fJoinPath(const QString &folder, const QString &relative);
-void pForceFileDir(const QString &filePath);
-
-// The download's connect time-out (30000 ms); tests shorten it. 0 or less restores it.
-void setDownloadConnectTimeoutForTests(int ms);
 
 }  // namespace zvn::upd

@@ -2,14 +2,11 @@
 
 #include "common/ClientFolder.h"
 #include "common/Error.h"
-#include "common/TextUtil.h"
+#include "common/TextFile.h"
 #include "common/UpdateLog.h"
 #include "platform/Files.h"
-#include "updater/core/UpdaterGlobals.h"
-#include "updater/core/UpdaterUi.h"
 #include "zvn_build_settings.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 
 #include <sqlcipher/sqlite3.h>
@@ -22,14 +19,6 @@ namespace zvn::upd {
 namespace {
 
 static_assert(sizeof(zvn::build::kDatabaseKey) - 1 == 4, "the database key has four characters");
-
-void pumpEvents()
-{
-    if (gUi)
-        gUi->pumpEvents();
-    else
-        QCoreApplication::processEvents();
-}
 
 struct DbCloser {
     void operator()(sqlite3 *db) const { sqlite3_close(db); }
@@ -125,7 +114,7 @@ QString fClientDatabasePath()
     return zvn::clientFolder() + QStringLiteral("data/KW.db");
 }
 
-bool fExecSqlScript(const QString &scriptPath)
+bool fExecSqlScript(const QString &scriptPath, const Pump &pump, QString *failureText)
 {
     if (!platform::fileExists(scriptPath))
         return false;
@@ -146,7 +135,7 @@ bool fExecSqlScript(const QString &scriptPath)
     const std::optional<QByteArray> bytes = platform::readFile(scriptPath);
     if (!bytes)
         throw Error(QStringLiteral("Cannot read the script %1").arg(scriptPath));
-    const QStringList lines = fSplitLines(fDecodeTextFile(*bytes));
+    const QStringList lines = fSplitLines(decodeTextFile(*bytes).text);
 
     if (std::optional<SqlFailure> failure = execSimple(db.get(), "BEGIN TRANSACTION"))
         throw Error(failure->text);
@@ -175,7 +164,7 @@ bool fExecSqlScript(const QString &scriptPath)
             block += line;
             block += QLatin1String("\r\n");
         }
-        pumpEvents();
+        pumpEvents(pump);
         if (failure)
             break;
     }
@@ -187,8 +176,8 @@ bool fExecSqlScript(const QString &scriptPath)
     }
 
     execSimple(db.get(), "ROLLBACK");
-    if (gUi)
-        gUi->setInfoText(failure->text);
+    if (failureText)
+        *failureText = failure->text;
     return false;
 }
 

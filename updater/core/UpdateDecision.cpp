@@ -3,14 +3,15 @@
 #include "common/ClientFolder.h"
 #include "common/Error.h"
 #include "common/IniFile.h"
+#include "common/Paths.h"
 #include "common/SystemInfo.h"
 #include "common/TextUtil.h"
 #include "common/UpdateLog.h"
 #include "common/UpdaterConfig.h"
 #include "platform/Files.h"
 #include "updater/core/PatchInfo.h"
+#include "updater/core/PatchRecord.h"
 #include "updater/core/UpdaterGlobals.h"
-#include "updater/core/UpdaterUi.h"
 
 namespace zvn::upd {
 
@@ -27,8 +28,7 @@ bool hasType(const TPatchInfo &patch, const QString &code)
 // never place the archive outside the update folder.
 QString archiveFileName(const QString &khdsjbMc)
 {
-    const QString internal = platform::toInternalPath(khdsjbMc);
-    const QString name = internal.mid(internal.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString name = fileNamePart(khdsjbMc);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         throw Error(QStringLiteral("The patch entry names no archive file (\"") + khdsjbMc + QStringLiteral("\")"));
     return name;
@@ -58,7 +58,7 @@ QString fGetServerPath()
     return QStringLiteral("http://") + system.ServerIP() + QLatin1Char(':') + system.ServerPort() + QLatin1Char('/') + url;
 }
 
-bool fIsNeedToUpdate()
+bool fIsNeedToUpdate(const StepReport &report)
 {
     try {
         const QString deployTime = gSystemInfo().DeployTime();
@@ -83,22 +83,15 @@ bool fIsNeedToUpdate()
             const QString fileName = archiveFileName(gLatestPatch.khdsjb_mc);
             const QString name = patchName(fileName);
             gPatchFile = updateFolder() + fileName;
-
-            const QString notes = updateFolder() + QStringLiteral("updateNotes.cfg");
-            const int count = ini::readInteger(notes, QStringLiteral("patch"), QStringLiteral("updatecnt"), 0);
-            for (int i = 1; i <= count; ++i) {
-                const QString applied = ini::readString(notes, QStringLiteral("patch"), QStringLiteral("patch") + QString::number(i), QString());
-                if (applied == name)
-                    return false;
-            }
+            if (fIsPatchRecorded(name))
+                return false;
             gUpdState = UpdPatchDue;
             return true;
         }
         gUpdState = UpdNothing;
         return false;
     } catch (...) {
-        if (gUi)
-            gUi->setInfoText(QStringLiteral("连接服务器失败，无法更新！"));
+        report.setStatus(QStringLiteral("连接服务器失败，无法更新！"));
         gUpdState = UpdServiceFail;
         pWriteLog(QStringLiteral("E005-获取更新信息失败(连接服务器失败)"));
         return true;

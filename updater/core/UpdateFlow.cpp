@@ -33,14 +33,13 @@ UpdateFlow::UpdateFlow(UpdaterUi &ui, UpdateSteps &steps, QObject *parent)
     connect(&m_tmrUpdate, &QTimer::timeout, this, [this] { guarded([this] { tmrUpdateTimer(); }); });
     connect(&m_tmrInfo, &QTimer::timeout, this, [this] { guarded([this] { tmrInfoTimer(); }); });
     connect(&m_tmrDownload, &QTimer::timeout, this, [this] { guarded([this] { tmrDownloadTimer(); }); });
-    gUi = &m_ui;
+    m_steps.setUi(&m_ui);
     m_tmrDownload.start();
 }
 
 UpdateFlow::~UpdateFlow()
 {
-    if (gUi == &m_ui)
-        gUi = nullptr;
+    m_steps.setUi(nullptr);
 }
 
 void UpdateFlow::setIntervals(int updateMs, int infoMs, int downloadMs)
@@ -114,7 +113,8 @@ void UpdateFlow::tmrUpdateTimer()
     // Disabled first: the message pumping below must not start the check again.
     m_tmrUpdate.stop();
 
-    // Steps 1 to 5. An error here leaves the window as it is.
+    // The version line, the server path and the network check. An error here leaves the window
+    // as it is: the run stops with the window open and its close button usable.
     try {
         log(QStringLiteral("V001:当前版本号:") + m_steps.fileVersion(clientPath(zvn::gCfg().ZvnUpdExe)));
         m_serverPath = m_steps.serverPath();
@@ -124,9 +124,11 @@ void UpdateFlow::tmrUpdateTimer()
         return;
     }
 
-    // Steps 6 to 9. An error here ends the program; the handler still runs to its end.
+    // What the check found. An error here (the confirmation window cannot show its pictures)
+    // asks the program to end; the handler still carries out the decision before control
+    // returns to the message loop, where the quit takes effect.
     try {
-        if (!checkSteps6to9())
+        if (!actOnCheckResult())
             return;
     } catch (...) {
         log(QStringLiteral("E002-显示时发生异常"));
@@ -135,7 +137,8 @@ void UpdateFlow::tmrUpdateTimer()
         m_ui.quit();
     }
 
-    // Steps 10 to 12.
+    // Carrying out the decision: the new-version countdown, the component patch, or the start
+    // of the main application.
     try {
         m_ui.setCloseEnabled(false);
         m_tmrDownload.start();
@@ -164,7 +167,7 @@ void UpdateFlow::tmrUpdateTimer()
     }
 }
 
-bool UpdateFlow::checkSteps6to9()
+bool UpdateFlow::actOnCheckResult()
 {
     const bool localNetwork = m_steps.stageResult(0);
     const bool allPassed = m_steps.overallResult();

@@ -4,6 +4,7 @@
 // and the deployment are reached through UpdateSteps.
 #pragma once
 
+#include "updater/core/UpdateSteps.h"
 #include "updater/core/UpdaterUi.h"
 
 #include <QObject>
@@ -11,32 +12,6 @@
 #include <QTimer>
 
 namespace zvn::upd {
-
-// The work the check hands to the other units of the updater.
-class UpdateSteps {
-public:
-    virtual ~UpdateSteps() = default;
-
-    // Copies the endpoint settings into memory (window creation).
-    virtual void getServerInfo() = 0;
-    // Four-part file version of an executable, empty when it has none.
-    virtual QString fileVersion(const QString &path) = 0;
-    // The download server path.
-    virtual QString serverPath() = 0;
-    // Runs the three network stages with the server path as the web-site address.
-    virtual void checkAll(const QString &serverPath) = 0;
-    // Result of stage 0 (local network), 1 (web site) or 2 (service) of the last checkAll.
-    virtual bool stageResult(int index) = 0;
-    // True when all three stages passed.
-    virtual bool overallResult() = 0;
-    // Fetches the patch list and decides; sets gUpdState (and gPatchFile).
-    virtual bool isNeedToUpdate() = 0;
-    // Loads the offline patch entry of the settings file; its release time afterwards.
-    virtual void getOfflineUpdInfo() = 0;
-    virtual QString offlineReleaseTime() = 0;
-    // Downloads (unless present) and deploys the due component patch.
-    virtual bool getUpdate() = 0;
-};
 
 class UpdateFlow : public QObject {
     Q_OBJECT
@@ -46,8 +21,8 @@ public:
     static constexpr int kInfoInterval = 1000;
     static constexpr int kDownloadInterval = 400;
 
-    // Makes ui the window the steps report to (gUi) while the flow lives. tmrDownload runs
-    // from here on.
+    // Makes ui the window the steps report to while the flow lives. tmrDownload runs from here
+    // on.
     UpdateFlow(UpdaterUi &ui, UpdateSteps &steps, QObject *parent = nullptr);
     ~UpdateFlow() override;
 
@@ -85,8 +60,9 @@ private:
     // Runs one event handler; nothing it raises reaches the event loop.
     template <typename F>
     void guarded(F &&handler);
-    // Steps 6 to 9 of the check; false when the check stops there.
-    bool checkSteps6to9();
+    // Acts on the result of the network check: the offline case, the decision, the connection
+    // failure and the confirmation. False when the run ends there.
+    bool actOnCheckResult();
     void startCountdown(int seconds);
 
     UpdaterUi &m_ui;

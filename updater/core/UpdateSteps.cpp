@@ -8,6 +8,11 @@
 
 namespace zvn::upd {
 
+StepReport UpdateSteps::report() const
+{
+    return m_ui ? reportTo(*m_ui) : StepReport{};
+}
+
 void TUpdateSteps::getServerInfo()
 {
     pGetServerInfo();
@@ -40,7 +45,7 @@ bool TUpdateSteps::overallResult()
 
 bool TUpdateSteps::isNeedToUpdate()
 {
-    return fIsNeedToUpdate();
+    return fIsNeedToUpdate(report());
 }
 
 void TUpdateSteps::getOfflineUpdInfo()
@@ -55,7 +60,7 @@ QString TUpdateSteps::offlineReleaseTime()
 
 bool TUpdateSteps::getUpdate()
 {
-    return fGetUpdate();
+    return fGetUpdate(report());
 }
 
 }  // namespace zvn::upd

@@ -7,7 +7,6 @@ quint8 gUpdState = UpdNothing;
 bool gNeedUpdate = false;
 qint32 gCountdown = 10;
 QString gPatchFile;
-UpdaterUi *gUi = nullptr;
 
 void resetUpdaterGlobals()
 {
@@ -16,7 +15,6 @@ void resetUpdaterGlobals()
     gNeedUpdate = false;
     gCountdown = 10;
     gPatchFile.clear();
-    gUi = nullptr;
 }
 
 }  // namespace zvn::upd

@@ -6,8 +6,6 @@
 
 namespace zvn::upd {
 
-class UpdaterUi;
-
 enum UpdState : quint8 {
     UpdNothing = 0,      // nothing due
     UpdConnFail = 2,     // a network stage failed
@@ -23,10 +21,8 @@ extern bool gNeedUpdate;
 extern qint32 gCountdown;
 // Archive path of the due component patch (update folder + khdsjb_mc).
 extern QString gPatchFile;
-// The window the steps report to; set by the window at creation, by tests otherwise.
-extern UpdaterUi *gUi;
 
-// Resets every global above to its start value (gUi to null). Tests call it between runs.
+// Resets every global above to its start value. Tests call it between runs.
 void resetUpdaterGlobals();
 
 }  // namespace zvn::upd

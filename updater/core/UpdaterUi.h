@@ -41,8 +41,6 @@ public:
     virtual bool loadBackground(int n, const QString &path) { Q_UNUSED(n); Q_UNUSED(path); return false; }
     // Minimise the application (pngBtnMin).
     virtual void minimise() {}
-    // tmrDownload, the busy animation of the background: started during the download.
-    virtual void setBusyAnimation(bool on) { Q_UNUSED(on); }
 };
 
 // Modal results of the confirmation window.

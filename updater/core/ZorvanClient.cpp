@@ -21,10 +21,6 @@ namespace {
 
 const QString kSoapEnvelopeNs = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
 
-// The transport's own receive time-out: no data for this long ends the call with an error, so
-// that a service that accepts the connection but never answers cannot hold the updater forever.
-int gServiceTimeoutMs = 60000;
-
 ServiceClientFactory &serviceClientFactory()
 {
     static ServiceClientFactory factory;
@@ -216,8 +212,9 @@ struct TZorvanSoapClient::Transport {
     QNetworkAccessManager manager;
 };
 
-TZorvanSoapClient::TZorvanSoapClient(const QString &endpoint, const QString &namespaceUri)
-    : FEndpoint(endpoint), FNamespace(namespaceUri), FTransport(std::make_unique<Transport>())
+TZorvanSoapClient::TZorvanSoapClient(const QString &endpoint, const QString &namespaceUri, int receiveTimeoutMs)
+    : FEndpoint(endpoint), FNamespace(namespaceUri), FReceiveTimeoutMs(receiveTimeoutMs),
+      FTransport(std::make_unique<Transport>())
 {
     FTransport->manager.setProxyFactory(new SystemProxyFactory);
 }
@@ -328,7 +325,9 @@ QString TZorvanSoapClient::invoke(const QString &operation, const QStringList &a
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
     request.setRawHeader("SOAPAction", "\"\"");
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setTransferTimeout(gServiceTimeoutMs);
+    // No data for this long ends the call with an error, so that a service that accepts the
+    // connection but never answers cannot hold the updater forever.
+    request.setTransferTimeout(FReceiveTimeoutMs);
 
     QPointer<QNetworkReply> reply = FTransport->manager.post(request, fBuildRequest(FNamespace, operation, args));
     QEventLoop loop;
@@ -394,17 +393,8 @@ std::shared_ptr<ZorvanClientInterface> fBindServiceClient()
         || url.host().isEmpty()) {
         throw Error(QStringLiteral("The service address \"") + endpoint + QStringLiteral("\" is not a usable http address"));
     }
-    return std::make_shared<TZorvanSoapClient>(endpoint, QString::fromUtf8(zvn::build::kServiceNamespace));
-}
-
-int serviceTimeoutMs()
-{
-    return gServiceTimeoutMs;
-}
-
-void setServiceTimeoutMs(int ms)
-{
-    gServiceTimeoutMs = ms;
+    return std::make_shared<TZorvanSoapClient>(endpoint, QString::fromUtf8(zvn::build::kServiceNamespace),
+                                               gServerInfo().receiveTimeoutMs);
 }
 
 void setServiceClientFactory(ServiceClientFactory factory)

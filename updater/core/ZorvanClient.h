@@ -83,8 +83,9 @@ protected:
 // The SOAP transport: one HTTP client per instance, released with the instance.
 class TZorvanSoapClient : public TZorvanClientBase {
 public:
-    // endpoint: the service address (http or https URL); namespaceUri: the service namespace.
-    TZorvanSoapClient(const QString &endpoint, const QString &namespaceUri);
+    // endpoint: the service address (http or https URL); namespaceUri: the service namespace;
+    // receiveTimeoutMs: time without any data moving after which a call gives up.
+    TZorvanSoapClient(const QString &endpoint, const QString &namespaceUri, int receiveTimeoutMs);
     ~TZorvanSoapClient() override;
 
     QString endpoint() const { return FEndpoint; }
@@ -104,8 +105,13 @@ private:
     struct Transport;
     QString FEndpoint;
     QString FNamespace;
+    int FReceiveTimeoutMs;
     std::unique_ptr<Transport> FTransport;
 };
+
+// Time without any data moving after which a service call gives up (the transport's receive
+// time-out).
+inline constexpr int kServiceReceiveTimeoutMs = 60000;
 
 // The endpoint settings held in memory for the rest of the run.
 struct TServerInfo {
@@ -115,6 +121,7 @@ struct TServerInfo {
     QString defURL;
     QString defSvc;
     QString defPrt;
+    int receiveTimeoutMs = kServiceReceiveTimeoutMs;
 };
 TServerInfo &gServerInfo();
 
@@ -125,10 +132,6 @@ void pGetServerInfo();
 // A new reference to the service bound to the endpoint gServerInfo().defURL (blanks around it
 // removed). Raises zvn::Error when the address is not a usable http or https URL.
 std::shared_ptr<ZorvanClientInterface> fBindServiceClient();
-
-// Time without any data moving after which a call gives up (the transport's receive time-out).
-int serviceTimeoutMs();
-void setServiceTimeoutMs(int ms);
 
 // Test seam: replaces the binding for the rest of the process. The function gets the trimmed
 // endpoint address. An empty function restores the SOAP client.

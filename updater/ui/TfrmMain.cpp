@@ -241,12 +241,4 @@ void TfrmMain::minimise()
     showMinimized();
 }
 
-void TfrmMain::setBusyAnimation(bool on)
-{
-    if (on)
-        m_flow.tmrDownload().start();
-    else
-        m_flow.tmrDownload().stop();
-}
-
 }  // namespace zvn::upd

@@ -48,7 +48,6 @@ public:
     bool loadWindowIcon(const QString &path) override;
     bool loadBackground(int n, const QString &path) override;
     void minimise() override;
-    void setBusyAnimation(bool on) override;
 
     // The window's parts.
     QLabel *ImageBg[4] = {};

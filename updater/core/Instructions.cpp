@@ -1,0 +1,181 @@
+#include "updater/core/Instructions.h"
+
+#include "common/Error.h"
+#include "common/IniFile.h"
+#include "common/Paths.h"
+#include "common/TextUtil.h"
+#include "common/UpdateLog.h"
+#include "platform/Files.h"
+#include "updater/core/HandOver.h"
+#include "updater/core/SqlScript.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace zvn::upd {
+
+namespace {
+
+// How the entries of one section are read.
+struct SectionRule {
+    QString name;          // the section, and the prefix of its numbered keys
+    QString code;          // its log code; a failed entry logs code + "-i=" + index
+    bool pair;             // a source and a target joined by "-"; otherwise one path
+    QString folders[2];    // what the source (or the one path) and the target are relative to
+    QString failureStatus; // shown before the failure line, if any
+};
+
+// One entry, with its paths checked and joined to their folders.
+struct Entry {
+    int index = 0;
+    QString paths[2];
+};
+
+// What a handler says of its entry: nothing when done, or a text that follows the index in the
+// failure line (often empty).
+using EntryFailure = std::optional<QString>;
+using EntryHandler = std::function<EntryFailure(const Entry &)>;
+
+// The one walker over a section: entries 1 to cnt; an empty entry is skipped; a pair is split
+// (fewer than two parts is a malformed entry); each path loses one leading separator and must
+// stay inside its folder; the handler runs; the window is pumped after each entry. False at the
+// first failure, which is logged.
+bool walkSection(const ini::IniDocument &list, const SectionRule &rule, const StepReport &report,
+                 const EntryHandler &handle)
+{
+    const int count = list.readInteger(rule.name, QStringLiteral("cnt"), 0);
+    for (int i = 1; i <= count; ++i) {
+        const QString value = list.readString(rule.name, rule.name + QString::number(i), QString());
+        QStringList paths;
+        if (rule.pair) {
+            if (value.isEmpty())
+                continue;
+            paths = fSplitDelimited(value);
+            if (paths.size() < 2)
+                throw Error(rule.name + QString::number(i) + QStringLiteral(": ") + value);
+            paths = paths.mid(0, 2);
+        } else {
+            paths = {value.trimmed()};
+            if (fTrimPathHead(paths.first()).isEmpty())
+                continue;
+        }
+
+        const QString failureLine = rule.code + QStringLiteral("-i=") + QString::number(i);
+        const auto fail = [&](const QString &detail) {
+            if (!rule.failureStatus.isEmpty())
+                report.setStatus(rule.failureStatus);
+            pWriteLog(failureLine + detail);
+            return false;
+        };
+
+        Entry entry;
+        entry.index = i;
+        for (int k = 0; k < paths.size(); ++k) {
+            const std::optional<QString> inside = relativeInside(fTrimPathHead(platform::toInternalPath(paths.at(k))));
+            if (!inside)
+                return fail(QString());
+            entry.paths[k] = rule.folders[k] + *inside;
+        }
+        if (const EntryFailure failure = handle(entry))
+            return fail(*failure);
+        report.pumpEvents();
+    }
+    return true;
+}
+
+// Copy: the source in the patch folder onto the target in the client folder, replacing it.
+EntryFailure copyEntry(const Entry &entry)
+{
+    pForceFileDir(entry.paths[1]);
+    if (!platform::copyFile(entry.paths[0], entry.paths[1], true))
+        return QString();
+    return std::nullopt;
+}
+
+// Delete: a file of the client folder; a missing file is a failure.
+EntryFailure deleteEntry(const Entry &entry)
+{
+    if (!platform::fileExists(entry.paths[0]) || !platform::deleteFile(entry.paths[0]))
+        return QString();
+    return std::nullopt;
+}
+
+// Move: both in the client folder; an existing target is replaced.
+EntryFailure moveEntry(const Entry &entry)
+{
+    const QString &source = entry.paths[0];
+    const QString &target = entry.paths[1];
+    const QString line = QStringLiteral("I011-i=") + QString::number(entry.index);
+    if (!platform::fileExists(source))
+        return QStringLiteral(":源文件[") + source + QStringLiteral("]不存在。");
+    pForceFileDir(target);
+    if (platform::fileExists(target))
+        pWriteLog(line + QStringLiteral(":目标文件[") + target + QStringLiteral("]已经存在，覆盖已存在的目标文件。"));
+    if (!platform::moveFile(source, target))
+        return QString();
+    return std::nullopt;
+}
+
+}  // namespace
+
+InstructionResult fRunInstructions(const PatchFolders &folders, const StepReport &report)
+{
+    // The instruction file is read once; its entries are looked up in memory.
+    const ini::IniDocument list = ini::IniDocument::load(folders.patch + QStringLiteral("UpdateList.lst"));
+
+    if (list.readInteger(QStringLiteral("update"), QStringLiteral("updateEx"), 0) == 1
+        && fPatchCarriesNewerUpdater(folders.client, folders.patch)) {
+        return fHandOverToFinisher(folders.client, folders.patch, report) ? InstructionResult::HandedOver
+                                                                          : InstructionResult::Failed;
+    }
+
+    const auto rule = [](const char *name, const char *code, bool pair, const QString &from, const QString &to,
+                         const QString &failureStatus = QString()) {
+        return SectionRule{QString::fromLatin1(name), QString::fromLatin1(code), pair, {from, to}, failureStatus};
+    };
+
+    pWriteLog(QStringLiteral("I009"));
+    if (!walkSection(list, rule("copy", "I009", true, folders.patch, folders.client), report, copyEntry))
+        return InstructionResult::Failed;
+
+    pWriteLog(QStringLiteral("I010"));
+    if (!walkSection(list, rule("delete", "I010", false, folders.client, QString()), report, deleteEntry))
+        return InstructionResult::Failed;
+
+    pWriteLog(QStringLiteral("I011"));
+    if (!walkSection(list, rule("move", "I011", true, folders.client, folders.client), report, moveEntry))
+        return InstructionResult::Failed;
+
+    // Database scripts run only against an existing client database: without one the main
+    // application creates a new database at its next start, which needs no upgrade.
+    pWriteLog(QStringLiteral("I012"));
+    bool databaseMissing = false;
+    if (list.readInteger(QStringLiteral("upddb"), QStringLiteral("cnt"), 0) > 0) {
+        if (!platform::fileExists(fClientDatabasePath())) {
+            databaseMissing = true;
+            report.setStatus(QStringLiteral("数据库文件不存在，程序将重新初始化新的数据库！"));
+            report.pumpEvents();
+        } else {
+            const auto runScript = [&report](const Entry &entry) -> EntryFailure {
+                QString failureText;
+                if (fExecSqlScript(entry.paths[0], report.pump, &failureText))
+                    return std::nullopt;
+                if (!failureText.isEmpty())
+                    report.setStatus(failureText);
+                return QString();
+            };
+            const SectionRule scripts = rule("upddb", "I012", false, folders.patch, QString(),
+                                             QStringLiteral("更新数据库未完成,程序下次启动时更新！"));
+            if (!walkSection(list, scripts, report, runScript))
+                return InstructionResult::Failed;
+        }
+    }
+    // The re-initialisation notice stays on screen rather than being replaced at once.
+    if (!databaseMissing)
+        report.setStatus(QStringLiteral("更新") + folders.patchName + QStringLiteral("完成，正在为您启动[星衡E澜语]"));
+    return InstructionResult::Done;
+}
+
+}  // namespace zvn::upd
