@@ -18,9 +18,30 @@ QString fCfgFileName()
     return clientFolder() + QStringLiteral("ZvnCntUpd.exe.cfg");
 }
 
+UpdaterConfig fCfgFileDefaults(CfgDefaults defaults)
+{
+    UpdaterConfig def;
+    // [App] ZvnUpdExe, ZvnUpdNewExe, ZvnUpdExExe, Runned and [offline], [TickCount]: the
+    // struct's own values.
+    def.debug = 1;
+    def.Size = 4;
+    if (defaults == CfgDefaults::Finisher)
+        return def;  // no logo, no patch type codes, no pictures
+    def.logo = QStringLiteral("Resource\\Logo.ico");
+    def.MainUpgrage = QStringLiteral("1");
+    def.ComUpgrage = QStringLiteral("2");
+    for (int i = 0; i < 4; ++i)
+        def.backgroundPath[i] = QStringLiteral("pic\\Upgrage\\imgBg%1.png").arg(i + 1);
+    def.ConfirmBackgroud = QStringLiteral("pic\\Upgrage\\confirm\\Backgroud.png");
+    def.ConfirmNoNormal = QStringLiteral("pic\\Upgrage\\confirm\\no_Normal.png");
+    def.ConfirmNoOver = QStringLiteral("pic\\Upgrage\\confirm\\no_Over.png");
+    def.ConfirmYesNormal = QStringLiteral("pic\\Upgrage\\confirm\\yes_Normal.png");
+    def.ConfirmYesOver = QStringLiteral("pic\\Upgrage\\confirm\\yes_Over.png");
+    return def;
+}
+
 void pReadCfg(CfgDefaults defaults)
 {
-    const bool updater = defaults == CfgDefaults::Updater;
     const QString file = fCfgFileName();
     const auto text = [&file](const char *section, const char *key, const QString &def) {
         return ini::readString(file, QLatin1String(section), QLatin1String(key), def);
@@ -28,48 +49,42 @@ void pReadCfg(CfgDefaults defaults)
     const auto integer = [&file](const char *section, const char *key, int def) {
         return ini::readInteger(file, QLatin1String(section), QLatin1String(key), def);
     };
-    const auto updaterDefault = [updater](const char *value) {
-        return updater ? QString::fromUtf8(value) : QString();
-    };
 
+    const UpdaterConfig def = fCfgFileDefaults(defaults);
     UpdaterConfig &cfg = gCfg();
-    cfg.ZvnUpdExe = text("App", "ZvnUpdExe", QStringLiteral("ZvnCntUpd.exe"));
-    cfg.ZvnUpdNewExe = text("App", "ZvnUpdNewExe", QStringLiteral("ZvnCntUpdNew.exe"));
-    cfg.ZvnUpdExExe = text("App", "ZvnUpdExExe", QStringLiteral("ZvnCntUpdEx.exe"));
-    cfg.logo = text("App", "logo", updaterDefault("Resource\\Logo.ico"));
-    cfg.MainUpgrage = text("App", "MainUpgrage", updaterDefault("1"));
-    cfg.ComUpgrage = text("App", "ComUpgrage", updaterDefault("2"));
-    cfg.Runned = text("App", "Runned", QStringLiteral("0"));
+    cfg.ZvnUpdExe = text("App", "ZvnUpdExe", def.ZvnUpdExe);
+    cfg.ZvnUpdNewExe = text("App", "ZvnUpdNewExe", def.ZvnUpdNewExe);
+    cfg.ZvnUpdExExe = text("App", "ZvnUpdExExe", def.ZvnUpdExExe);
+    cfg.logo = text("App", "logo", def.logo);
+    cfg.MainUpgrage = text("App", "MainUpgrage", def.MainUpgrage);
+    cfg.ComUpgrage = text("App", "ComUpgrage", def.ComUpgrage);
+    cfg.Runned = text("App", "Runned", def.Runned);
 
-    static const char *const backgroundKeys[4] = {"backgroundPath1", "backgroundPath2",
-                                                  "backgroundPath3", "backgroundPath4"};
-    static const char *const backgroundDefaults[4] = {
-        "pic\\Upgrage\\imgBg1.png", "pic\\Upgrage\\imgBg2.png", "pic\\Upgrage\\imgBg3.png",
-        "pic\\Upgrage\\imgBg4.png"};
-    for (int i = 0; i < 4; ++i)
-        cfg.backgroundPath[i] = text("image", backgroundKeys[i], updaterDefault(backgroundDefaults[i]));
-    cfg.ConfirmBackgroud =
-        text("image", "ConfirmBackgroud", updaterDefault("pic\\Upgrage\\confirm\\Backgroud.png"));
-    cfg.ConfirmNoNormal = text("image", "ConfirmNoNormal", updaterDefault("pic\\Upgrage\\confirm\\no_Normal.png"));
-    cfg.ConfirmNoOver = text("image", "ConfirmNoOver", updaterDefault("pic\\Upgrage\\confirm\\no_Over.png"));
-    cfg.ConfirmYesNormal =
-        text("image", "ConfirmYesNormal", updaterDefault("pic\\Upgrage\\confirm\\yes_Normal.png"));
-    cfg.ConfirmYesOver = text("image", "ConfirmYesOver", updaterDefault("pic\\Upgrage\\confirm\\yes_Over.png"));
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray key = "backgroundPath" + QByteArray::number(i + 1);
+        cfg.backgroundPath[i] = text("image", key.constData(), def.backgroundPath[i]);
+    }
+    cfg.ConfirmBackgroud = text("image", "ConfirmBackgroud", def.ConfirmBackgroud);
+    cfg.ConfirmNoNormal = text("image", "ConfirmNoNormal", def.ConfirmNoNormal);
+    cfg.ConfirmNoOver = text("image", "ConfirmNoOver", def.ConfirmNoOver);
+    cfg.ConfirmYesNormal = text("image", "ConfirmYesNormal", def.ConfirmYesNormal);
+    cfg.ConfirmYesOver = text("image", "ConfirmYesOver", def.ConfirmYesOver);
 
-    cfg.ForceUpd = integer("offline", "ForceUpd", 0);
+    cfg.ForceUpd = integer("offline", "ForceUpd", def.ForceUpd);
 
-    cfg.AllTickCount = integer("TickCount", "AllTickCount", 0);
+    // One length for every countdown, when set, wins over the four single ones.
+    cfg.AllTickCount = integer("TickCount", "AllTickCount", def.AllTickCount);
     if (cfg.AllTickCount != 0) {
         cfg.ConnNetFail = cfg.GetUpdInfFail = cfg.UpdMain = cfg.UpdFail = cfg.AllTickCount;
     } else {
-        cfg.ConnNetFail = integer("TickCount", "ConnNetFail", 5);
-        cfg.GetUpdInfFail = integer("TickCount", "GetUpdInfFail", 5);
-        cfg.UpdMain = integer("TickCount", "UpdMain", 5);
-        cfg.UpdFail = integer("TickCount", "UpdFail", 5);
+        cfg.ConnNetFail = integer("TickCount", "ConnNetFail", def.ConnNetFail);
+        cfg.GetUpdInfFail = integer("TickCount", "GetUpdInfFail", def.GetUpdInfFail);
+        cfg.UpdMain = integer("TickCount", "UpdMain", def.UpdMain);
+        cfg.UpdFail = integer("TickCount", "UpdFail", def.UpdFail);
     }
 
-    cfg.debug = integer("log", "debug", 1);
-    cfg.Size = integer("log", "Size", 4);
+    cfg.debug = integer("log", "debug", def.debug);
+    cfg.Size = integer("log", "Size", def.Size);
 }
 
 void pWriteCfgInteger(const QString &section, const QString &key, int value)

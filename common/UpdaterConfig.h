@@ -6,6 +6,8 @@
 
 namespace zvn {
 
+// The values in memory before the file has been read; the defaults of the file's keys are
+// fCfgFileDefaults.
 struct UpdaterConfig {
     // [App]
     QString ZvnUpdExe = QStringLiteral("ZvnCntUpd.exe");
@@ -45,6 +47,9 @@ enum class CfgDefaults {
 
 // Client folder + "ZvnCntUpd.exe.cfg".
 QString fCfgFileName();
+
+// The value each key takes when the file does not give it.
+UpdaterConfig fCfgFileDefaults(CfgDefaults defaults);
 
 // Reads the settings file into gCfg(). A missing file gives every default.
 void pReadCfg(CfgDefaults defaults = CfgDefaults::Updater);

@@ -1,6 +1,6 @@
 // ZvnCntUpdEx: finishes an update of the updater itself. Reads no command-line arguments.
-#include "common/widgets/TPngButton.h"
-#include "update_finisher/ui/FinisherWindow.h"
+#include "common/widgets/WindowKit.h"
+#include "update_finisher/ui/TfrmMain.h"
 
 #include <QApplication>
 
@@ -10,7 +10,6 @@ int main(int argc, char *argv[])
     zvn::ui::installFontSubstitutes();
 
     zvn::fin::TfrmMain frmMain;
-    frmMain.FormCreate();
     frmMain.show();
     return app.exec();
 }

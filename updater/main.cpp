@@ -1,7 +1,7 @@
 // ZvnCntUpd: started in place of the main client application, it checks for updates, applies
 // a due component patch and then starts the main application.
 #include "common/SystemInfo.h"
-#include "common/widgets/TPngButton.h"
+#include "common/widgets/WindowKit.h"
 #include "updater/core/InternetCheck.h"
 #include "updater/core/PatchInfo.h"
 #include "updater/core/UpdateSteps.h"

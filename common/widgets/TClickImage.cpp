@@ -1,7 +1,5 @@
 #include "common/widgets/TClickImage.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <QMouseEvent>
 
 namespace zvn::ui {
@@ -43,15 +41,6 @@ void TClickImage::leaveEvent(QEvent *event)
 {
     QLabel::leaveEvent(event);
     emit mouseLeft();
-}
-
-void showErrorBox(QWidget *parent, const QString &text)
-{
-    auto *box = new QMessageBox(QMessageBox::Critical, QApplication::applicationDisplayName(), text,
-                                QMessageBox::Ok, parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    box->show();
 }
 
 }  // namespace zvn::ui

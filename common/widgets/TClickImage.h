@@ -26,7 +26,4 @@ private:
     bool m_pressed = false;
 };
 
-// A non-modal error box over the window (the window stays usable).
-void showErrorBox(QWidget *parent, const QString &text);
-
 }  // namespace zvn::ui

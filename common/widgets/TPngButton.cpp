@@ -1,11 +1,10 @@
 #include "common/widgets/TPngButton.h"
 
 #include "common/widgets/Pictures.h"
+#include "common/widgets/WindowKit.h"
 
 #include <QEnterEvent>
-#include <QFontDatabase>
 #include <QPainter>
-#include <QStringList>
 
 namespace zvn::ui {
 
@@ -118,29 +117,6 @@ void TPngButton::leaveEvent(QEvent *event)
     m_hovered = false;
     update();
     QAbstractButton::leaveEvent(event);
-}
-
-void installFontSubstitutes()
-{
-    const QStringList families = QFontDatabase::families();
-    QStringList substitutes;
-    for (const char *candidate : {"Microsoft YaHei", "WenQuanYi Micro Hei", "Noto Sans CJK SC",
-                                  "Source Han Sans SC", "Droid Sans Fallback"}) {
-        const QString name = QString::fromLatin1(candidate);
-        if (families.contains(name, Qt::CaseInsensitive))
-            substitutes.append(name);
-    }
-    if (!substitutes.isEmpty() && !families.contains(QStringLiteral("微软雅黑")))
-        QFont::insertSubstitutions(QStringLiteral("微软雅黑"), substitutes);
-}
-
-QFont uiFont(int pixelSize, bool bold)
-{
-    QFont font(QStringLiteral("微软雅黑"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    font.setStyleStrategy(QFont::PreferAntialias);
-    return font;
 }
 
 }  // namespace zvn::ui

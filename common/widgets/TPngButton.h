@@ -53,12 +53,4 @@ private:
     bool m_hovered = false;
 };
 
-// The fonts the suite's windows name ("微软雅黑") are not on every desktop: substitute a CJK font
-// of the system so that Chinese captions never show as boxes. Call once after the application
-// object exists.
-void installFontSubstitutes();
-
-// "微软雅黑" at a pixel size, optionally bold.
-QFont uiFont(int pixelSize, bool bold = false);
-
 }  // namespace zvn::ui

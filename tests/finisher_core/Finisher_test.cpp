@@ -3,7 +3,7 @@
 #include "platform/System.h"
 #include "tests/support/FakeSystem.h"
 #include "tests/support/TempClient.h"
-#include "update_finisher/core/Finisher.h"
+#include "update_finisher/core/FinisherFlow.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -14,8 +14,10 @@ namespace {
 
 struct FakeFinisherUi : fin::FinisherUi {
     void setInfoText(const QString &text) override { info = text; }
+    void showError(const QString &text) override { errors << text; }
     void quit() override { ++quits; }
     QString info = QStringLiteral("正在为你安装更新包......");
+    QStringList errors;
     int quits = 0;
 };
 
@@ -29,7 +31,7 @@ struct SystemDouble : zvntest::FakeSystem {
 
 struct FinisherRun {
     FakeFinisherUi ui;
-    fin::Finisher finisher{ui};
+    fin::FinisherFlow finisher{ui};
     FinisherRun()
     {
         finisher.setWaitMs(0);
@@ -113,7 +115,9 @@ TEST(Finisher, ReadOnlySettingsStopTheTickBeforeAnythingElse)
     client.write(QStringLiteral("ZvnCntUpdNew.exe"), "new");
 
     FinisherRun run;
-    EXPECT_THROW(run.finisher.tmrUpdateTimer(), zvn::Error);
+    run.finisher.tmrUpdateTimer();
+    ASSERT_EQ(run.ui.errors.size(), 1);
+    EXPECT_TRUE(run.ui.errors.first().contains(QStringLiteral("ZvnCntUpd.exe.cfg"))) << run.ui.errors.first().toStdString();
     EXPECT_EQ(run.ui.quits, 0) << "the finisher stays open";
     EXPECT_TRUE(system.opened.isEmpty());
     EXPECT_EQ(client.read(QStringLiteral("ZvnCntUpd.exe")), QByteArray("old"));

@@ -1,10 +1,11 @@
 #include "platform/System.h"
 #include "tests/support/FakeSystem.h"
 #include "tests/support/TempClient.h"
-#include "update_finisher/ui/FinisherWindow.h"
+#include "update_finisher/ui/TfrmMain.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <gtest/gtest.h>
 
@@ -30,20 +31,20 @@ TEST_F(FinisherWindowTest, LooksAsLaidOutAndFinishesByItself)
     zvn::fin::TfrmMain window;
     int quits = 0;
     window.setQuitHandler([&] { ++quits; });
-    window.finisher().setWaitMs(0);
-    window.FormCreate();
+    window.flow().setWaitMs(0);
     window.show();
 
     EXPECT_EQ(window.size(), QSize(560, 251));
     EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("frmMain"));
-    EXPECT_EQ(window.lbInfo()->text(), QStringLiteral("正在为你安装更新包......"));
-    EXPECT_EQ(window.lbInfo()->geometry(), QRect(23, 206, 346, 25));
-    EXPECT_TRUE(window.tmrUpdate()->isActive());
-    EXPECT_EQ(window.tmrUpdate()->interval(), 1000);
+    EXPECT_EQ(window.lbInfo->text(), QStringLiteral("正在为你安装更新包......"));
+    EXPECT_EQ(window.lbInfo->geometry(), QRect(23, 206, 346, 25));
+    EXPECT_EQ(window.Label1->text(), QStringLiteral("EX"));
+    EXPECT_TRUE(window.flow().tmrUpdate().isActive()) << "armed at window creation";
+    EXPECT_EQ(window.flow().tmrUpdate().interval(), 1000);
 
-    window.tmrUpdateTimer();
-    EXPECT_FALSE(window.tmrUpdate()->isActive()) << "the work runs once";
+    window.flow().tmrUpdate().timeout({});
+    EXPECT_FALSE(window.flow().tmrUpdate().isActive()) << "the work runs once";
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(opened, QStringList{client.file(QStringLiteral("ZvnCntUpd.exe"))});
     EXPECT_EQ(client.read(QStringLiteral("ZvnCntUpd.exe")), QByteArray("new"));
@@ -56,10 +57,9 @@ TEST_F(FinisherWindowTest, UnwritableSettingsShowAnErrorAndKeepTheWindowOpen)
     zvn::fin::TfrmMain window;
     int quits = 0;
     window.setQuitHandler([&] { ++quits; });
-    window.finisher().setWaitMs(0);
-    window.FormCreate();
+    window.flow().setWaitMs(0);
     window.show();
-    window.tmrUpdateTimer();
+    window.flow().tmrUpdate().timeout({});
 
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(opened.isEmpty());

@@ -5,8 +5,9 @@
 // network results shown are set here.
 #include "common/widgets/TClickImage.h"
 #include "common/widgets/TPngButton.h"
+#include "common/widgets/WindowKit.h"
 #include "platform/System.h"
-#include "update_finisher/ui/FinisherWindow.h"
+#include "update_finisher/ui/TfrmMain.h"
 #include "updater/core/UpdaterGlobals.h"
 #include "updater/ui/TfrmConfirm.h"
 #include "updater/ui/TfrmMain.h"
@@ -138,9 +139,10 @@ int main(int argc, char **argv)
     dlg.ShowMsgDlg(QStringLiteral("请确认是否继续。"), 6);
 
     zvn::fin::TfrmMain finisher;
+    finisher.flow().tmrUpdate().stop();
     finisher.show();
     save(&finisher, "finisher.png");
-    finisher.lbInfo()->setText(QStringLiteral("覆盖更新程序失败！"));
+    finisher.lbInfo->setText(QStringLiteral("覆盖更新程序失败！"));
     save(&finisher, "finisher-copy-failed.png");
 
     return gOk ? 0 : 1;

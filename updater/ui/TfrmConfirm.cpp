@@ -7,12 +7,12 @@
 #include "common/widgets/TClickImage.h"
 #include "platform/Files.h"
 #include "updater/core/UpdaterUi.h"
+#include "common/widgets/WindowKit.h"
 #include "updater/ui/UiHelpers.h"
 
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 
 namespace zvn::upd {
 
@@ -58,13 +58,14 @@ TfrmConfirm::TfrmConfirm(QWidget *parent)
     connect(imgYes, &zvn::ui::TClickImage::clicked, this, &TfrmConfirm::imgYesClick);
     connect(imgNo, &zvn::ui::TClickImage::clicked, this, &TfrmConfirm::imgNoClick);
 
-    centreOnDesktop(this);
+    new zvn::ui::DragToMove(this);
+    zvn::ui::centreOnDesktop(this);
 }
 
 int TfrmConfirm::ShowModal()
 {
     pLoadFrmImages();
-    centreOnDesktop(this);
+    zvn::ui::centreOnDesktop(this);
     return exec();
 }
 
@@ -128,20 +129,6 @@ void TfrmConfirm::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void TfrmConfirm::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
-    QDialog::mousePressEvent(event);
-}
-
-void TfrmConfirm::mouseMoveEvent(QMouseEvent *event)
-{
-    if (event->buttons() & Qt::LeftButton)
-        move(event->globalPosition().toPoint() - m_dragOffset);
-    QDialog::mouseMoveEvent(event);
 }
 
 }  // namespace zvn::upd

@@ -40,15 +40,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     // Loads one button picture on a mouse event; a failure is shown in an error box and the
     // picture stays.
     void swapPicture(QLabel *image, const QString &relativePath);
 
-    QPoint m_dragOffset;
 };
 
 }  // namespace zvn::upd

@@ -3,33 +3,17 @@
 #include "common/widgets/Pictures.h"
 #include "common/widgets/TPngButton.h"
 #include "updater/ui/TfrmConfirm.h"
+#include "common/widgets/WindowKit.h"
 #include "updater/ui/UiHelpers.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
 namespace zvn::upd {
-
-namespace {
-
-QLabel *makeLabel(QWidget *parent, const QRect &geometry, int pixelSize, const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setGeometry(geometry);
-    label->setFont(zvn::ui::uiFont(pixelSize));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return label;
-}
-
-}  // namespace
 
 TfrmMain::TfrmMain(UpdateSteps &steps, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_flow(*this, steps)
@@ -68,21 +52,22 @@ TfrmMain::TfrmMain(UpdateSteps &steps, QWidget *parent)
     pngBtnClose->setToolTip(QStringLiteral("关闭"));
     connect(pngBtnClose, &QAbstractButton::clicked, this, [this] { m_flow.pngBtnCloseClick(); });
 
-    lbInfo = makeLabel(this, QRect(24, 206, 345, 25), 16, QStringLiteral("正在为你下载更新......"));
+    lbInfo = zvn::ui::whiteLabel(this, QRect(24, 206, 345, 25), 16, QStringLiteral("正在为你下载更新......"));
     lbInfo->setObjectName(QStringLiteral("lbInfo"));
-    lblInfo1 = makeLabel(this, QRect(24, 152, 345, 25), 14, QStringLiteral("①本地网络连接"));
+    lblInfo1 = zvn::ui::whiteLabel(this, QRect(24, 152, 345, 25), 14, QStringLiteral("①本地网络连接"));
     lblInfo1->setObjectName(QStringLiteral("lblInfo1"));
-    lblInfo2 = makeLabel(this, QRect(24, 169, 345, 25), 14, QStringLiteral("②网站网络连接"));
+    lblInfo2 = zvn::ui::whiteLabel(this, QRect(24, 169, 345, 25), 14, QStringLiteral("②网站网络连接"));
     lblInfo2->setObjectName(QStringLiteral("lblInfo2"));
-    lblInfo3 = makeLabel(this, QRect(24, 186, 345, 25), 14, QStringLiteral("③服务接口连接"));
+    lblInfo3 = zvn::ui::whiteLabel(this, QRect(24, 186, 345, 25), 14, QStringLiteral("③服务接口连接"));
     lblInfo3->setObjectName(QStringLiteral("lblInfo3"));
     for (QLabel *label : {lblInfo1, lblInfo2, lblInfo3})
         label->hide();
-    lbTitle = makeLabel(this, QRect(312, 38, 200, 25), 14, QString());
+    lbTitle = zvn::ui::whiteLabel(this, QRect(312, 38, 200, 25), 14, QString());
     lbTitle->setObjectName(QStringLiteral("lbTitle"));
     lbTitle->hide();
 
-    centreOnDesktop(this);
+    new zvn::ui::DragToMove(this);
+    zvn::ui::centreOnDesktop(this);
     m_flow.FormCreate();
 }
 
@@ -90,7 +75,7 @@ TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::setQuitHandler(std::function<void()> handler)
 {
-    m_quit = std::move(handler);
+    m_quit.setHandler(std::move(handler));
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -104,19 +89,6 @@ void TfrmMain::showEvent(QShowEvent *event)
 }
 
 // The window has no frame: it is moved by dragging its picture.
-void TfrmMain::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
-    QWidget::mousePressEvent(event);
-}
-
-void TfrmMain::mouseMoveEvent(QMouseEvent *event)
-{
-    if (event->buttons() & Qt::LeftButton)
-        move(event->globalPosition().toPoint() - m_dragOffset);
-    QWidget::mouseMoveEvent(event);
-}
 
 QLabel *TfrmMain::stage(int index) const
 {
@@ -208,12 +180,7 @@ void TfrmMain::pumpEvents()
 
 void TfrmMain::quit()
 {
-    if (m_quit) {
-        m_quit();
-        return;
-    }
-    // Takes effect when control is back in the message loop (also when asked before it runs).
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    m_quit.request();
 }
 
 bool TfrmMain::loadWindowIcon(const QString &path)

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "updater/core/UpdateFlow.h"
+#include "common/widgets/WindowKit.h"
 #include "updater/core/UpdaterUi.h"
 
-#include <QPoint>
 #include <QWidget>
 
 #include <functional>
@@ -61,16 +61,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     QLabel *stage(int index) const;
 
     UpdateFlow m_flow;
-    std::function<void()> m_quit;
+    zvn::ui::QuitRequest m_quit;
     bool m_shown = false;
-    QPoint m_dragOffset;
 };
 
 }  // namespace zvn::upd

@@ -4,13 +4,12 @@
 #include "common/Error.h"
 #include "common/widgets/Pictures.h"
 #include "common/widgets/TClickImage.h"
-#include "common/widgets/TPngButton.h"
+#include "common/widgets/WindowKit.h"
 #include "updater/ui/UiHelpers.h"
 
 #include <QBitmap>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace zvn::upd {
@@ -113,7 +112,8 @@ TfrmMsgDlg::TfrmMsgDlg(QWidget *parent)
     } catch (const zvn::Error &e) {
         zvn::ui::showErrorBox(nullptr, e.message());
     }
-    centreOnDesktop(this);
+    new zvn::ui::DragToMove(this);
+    zvn::ui::centreOnDesktop(this);
 }
 
 void TfrmMsgDlg::pLoadImages()
@@ -186,7 +186,7 @@ void TfrmMsgDlg::pPrepare(const QString &aContentTxt, int aDlgType)
 int TfrmMsgDlg::ShowMsgDlg(const QString &aContentTxt, int aDlgType)
 {
     pPrepare(aContentTxt, aDlgType);
-    centreOnDesktop(this);
+    zvn::ui::centreOnDesktop(this);
     exec();
     return FTag;
 }
@@ -224,20 +224,6 @@ void TfrmMsgDlg::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         imgLeftClick();
     event->accept();
-}
-
-void TfrmMsgDlg::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
-    QDialog::mousePressEvent(event);
-}
-
-void TfrmMsgDlg::mouseMoveEvent(QMouseEvent *event)
-{
-    if (event->buttons() & Qt::LeftButton)
-        move(event->globalPosition().toPoint() - m_dragOffset);
-    QDialog::mouseMoveEvent(event);
 }
 
 }  // namespace zvn::upd

@@ -43,8 +43,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     // Steps before the modal showing: clean pictures, texts, captions and places.
@@ -52,7 +50,6 @@ private:
     void pLoadImages();
 
     int FTag = 0;
-    QPoint m_dragOffset;
 };
 
 }  // namespace zvn::upd

@@ -1,38 +1,20 @@
 #include "updater/ui/UiHelpers.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
+#include "common/widgets/WindowKit.h"
 
-static void initResourcesOnce()
-{
-    Q_INIT_RESOURCE(updater);
-}
+ZVN_RESOURCE_REGISTRATION(updater)
 
 namespace zvn::upd {
 
 void initUpdaterResources()
 {
-    static const bool done = [] {
-        initResourcesOnce();
-        return true;
-    }();
-    Q_UNUSED(done);
+    zvnRegisterResources_updater();
 }
 
 QPixmap builtInPicture(const QString &name)
 {
     initUpdaterResources();
     return QPixmap(QStringLiteral(":/updater/") + name);
-}
-
-void centreOnDesktop(QWidget *window)
-{
-    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect desktop = screen->availableGeometry();
-    window->move(desktop.center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
 }  // namespace zvn::upd

@@ -4,15 +4,10 @@
 #include <QPixmap>
 #include <QString>
 
-class QWidget;
-
 namespace zvn::upd {
 
 // The updater's built-in pictures ("imgBg1.png", ...), compiled into the program.
 QPixmap builtInPicture(const QString &name);
-
-// Places a top-level window in the middle of the desktop it is on.
-void centreOnDesktop(QWidget *window);
 
 // Registers the built-in pictures (static library resources must be registered by hand).
 void initUpdaterResources();

@@ -1,4 +1,4 @@
-#include "update_finisher/core/Finisher.h"
+#include "update_finisher/core/FinisherFlow.h"
 
 #include "common/ClientFolder.h"
 #include "common/Error.h"
@@ -12,7 +12,13 @@
 
 namespace zvn::fin {
 
-void Finisher::log(const QString &text)
+FinisherFlow::FinisherFlow(FinisherUi &ui, QObject *parent) : QObject(parent), m_ui(ui)
+{
+    m_tmrUpdate.setInterval(kUpdateInterval);
+    connect(&m_tmrUpdate, &QTimer::timeout, this, &FinisherFlow::tmrUpdateTimer);
+}
+
+void FinisherFlow::log(const QString &text)
 {
     // The log must never stop the finisher halfway: a line that cannot be written is dropped.
     try {
@@ -21,32 +27,46 @@ void Finisher::log(const QString &text)
     }
 }
 
-void Finisher::FormCreate()
+void FinisherFlow::FormCreate()
 {
     m_clientFolder = clientFolder();
+    // The log folder is known before the first line.
     setLogFolder(m_clientFolder + QStringLiteral("update/"));
     pReadCfg(CfgDefaults::Finisher);
     log(QStringLiteral("Ex:FormCreate-begin"));
     log(QStringLiteral("Ex:FormCreate-end"));
+    m_tmrUpdate.start();
 }
 
-void Finisher::pCloseApp(const QString &windowTitle)
+void FinisherFlow::pCloseApp(const QString &windowTitle)
 {
     // The updater's window carries another title than its program name, so the updater is also
     // found by its process.
     const QString updater = gCfg().ZvnUpdExe;
-    const bool running = platform::windowWithTitleExists(windowTitle) ||
-                         platform::processNames().contains(updater, Qt::CaseInsensitive);
+    const bool running = platform::windowWithTitleExists(windowTitle)
+                         || platform::processNames().contains(updater, Qt::CaseInsensitive);
     if (running)
         fKillTask(updater);
 }
 
-bool Finisher::fKillTask(const QString &exeName)
+bool FinisherFlow::fKillTask(const QString &exeName)
 {
     return platform::killProcesses(exeName);
 }
 
-void Finisher::tmrUpdateTimer()
+void FinisherFlow::tmrUpdateTimer()
+{
+    m_tmrUpdate.stop();
+    try {
+        replaceAndRestartUpdater();
+    } catch (const std::exception &e) {
+        m_ui.showError(errorText(e));
+    } catch (...) {
+        m_ui.showError(QStringLiteral("未知错误"));
+    }
+}
+
+void FinisherFlow::replaceAndRestartUpdater()
 {
     log(QStringLiteral("Ex:begin"));
     // Tells the restarted updater that the user has already agreed to the update. A failure

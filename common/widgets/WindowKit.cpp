@@ -1,0 +1,100 @@
+#include "common/widgets/WindowKit.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+namespace zvn::ui {
+
+void installFontSubstitutes()
+{
+    const QStringList families = QFontDatabase::families();
+    QStringList substitutes;
+    for (const char *candidate : {"Microsoft YaHei", "WenQuanYi Micro Hei", "Noto Sans CJK SC",
+                                  "Source Han Sans SC", "Droid Sans Fallback"}) {
+        const QString name = QString::fromLatin1(candidate);
+        if (families.contains(name, Qt::CaseInsensitive))
+            substitutes.append(name);
+    }
+    if (!substitutes.isEmpty() && !families.contains(QStringLiteral("微软雅黑")))
+        QFont::insertSubstitutions(QStringLiteral("微软雅黑"), substitutes);
+}
+
+QFont uiFont(int pixelSize, bool bold)
+{
+    QFont font(QStringLiteral("微软雅黑"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+QLabel *whiteLabel(QWidget *parent, const QRect &geometry, int pixelSize, const QString &text, bool bold)
+{
+    auto *label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    label->setFont(uiFont(pixelSize, bold));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+void centreOnDesktop(QWidget *window)
+{
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect desktop = screen->availableGeometry();
+    window->move(desktop.center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+DragToMove::DragToMove(QWidget *window) : QObject(window), m_window(window)
+{
+    window->installEventFilter(this);
+}
+
+bool DragToMove::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton)
+                m_offset = mouse->globalPosition().toPoint() - m_window->frameGeometry().topLeft();
+        } else if (event->type() == QEvent::MouseMove) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->buttons() & Qt::LeftButton)
+                m_window->move(mouse->globalPosition().toPoint() - m_offset);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void showErrorBox(QWidget *parent, const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Critical, QApplication::applicationDisplayName(), text,
+                                QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
+void QuitRequest::request() const
+{
+    if (m_handler) {
+        m_handler();
+        return;
+    }
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}
+
+}  // namespace zvn::ui
