@@ -2,17 +2,19 @@
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="${JOBS:-$(nproc)}"
 
+# The probe site of the tests and the demo is a listener on loopback: the end-to-end tests
+# start one on this port, the demo's stand-in service listens on it. Two checkouts built side by
+# side on one machine each take a port of their own (ZVN_PROBE_PORT).
+PROBE_PORT="${ZVN_PROBE_PORT:-47981}"
+
 # Development values of the build settings. A real client is built with the maker's own.
 DEV_SETTINGS=(
   -DZVN_ARCHIVE_PASSWORD=dev12
   -DZVN_DATABASE_KEY=kw01
   -DZVN_DEFAULT_SERVICE_HOST=127.0.0.1
   -DZVN_SERVICE_NAMESPACE=http://webservice.zorvan.com/
-  -DZVN_PROBE_URL=http://127.0.0.1:47981/
+  -DZVN_PROBE_URL="http://127.0.0.1:$PROBE_PORT/"
 )
-# The probe site of the tests and the demo is a listener on loopback: the end-to-end tests
-# start one on this port, the demo's stand-in service listens on it.
-PROBE_PORT=47981
 
 # The build folders, one per purpose, all under build/.
 BUILD_DIR="$ROOT/build/main"        # programs, tools and tests

@@ -5,12 +5,17 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-httpserver-dev libqt6websockets6-dev libgl-dev libx11-dev
-  libzip-dev libsqlcipher-dev sqlcipher
+  qt6-base-dev qt6-httpserver-dev
+  libqt6websockets6-dev  # Qt HttpServer's CMake package asks for Qt WebSockets
+  libgl-dev              # Qt Gui's CMake package needs the OpenGL headers
+  libx11-dev             # window lookup by title (the platform layer reads the X client list)
+  libzip-dev             # patch archives, traditional and AES encryption
+  libsqlcipher-dev sqlcipher  # the encrypted client database; the shell for benchmarks
   libgtest-dev
-  zip unzip curl
-  xvfb xauth x11-utils imagemagick
-  fonts-wqy-microhei
+  zip unzip              # Info-ZIP: archives made by another tool in the tests; the benchmark's baseline
+  curl                   # the benchmark's download baseline
+  xvfb xauth x11-utils   # a virtual display: screenshots, and the window-lookup test (xev, xprop)
+  fonts-wqy-microhei     # a CJK font, so that Chinese renders as glyphs
 )
 
 missing=()

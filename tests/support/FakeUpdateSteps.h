@@ -3,8 +3,8 @@
 #pragma once
 
 #include "common/Error.h"
-#include "updater/core/UpdateSteps.h"
 #include "updater/core/UpdaterGlobals.h"
+#include "updater/core/UpdateSteps.h"
 
 #include <QString>
 #include <QStringList>

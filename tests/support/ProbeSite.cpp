@@ -35,9 +35,8 @@ QString ProbeSite::unusableReason()
     if (isLoopback())
         return QString();
     return QStringLiteral("the build's probe site %1 is not on 127.0.0.1; configure the test build with "
-                          "-DZVN_PROBE_URL=http://127.0.0.1:%2/")
-        .arg(QString::fromUtf8(zvn::build::kProbeUrl))
-        .arg(kProbePort);
+                          "-DZVN_PROBE_URL=http://127.0.0.1:<port>/ (scripts/common.sh does)")
+        .arg(QString::fromUtf8(zvn::build::kProbeUrl));
 }
 
 bool ProbeSite::ensureUp()

@@ -1,6 +1,6 @@
 // The probe site of the network check in tests. The test build is configured with
-// -DZVN_PROBE_URL=http://127.0.0.1:47981/ ; a ProbeSite listens on that port so that the local
-// network stage passes. With any other probe address the tests that need it skip, so that no
+// -DZVN_PROBE_URL=http://127.0.0.1:<port>/ (47981 unless scripts/common.sh is told otherwise); a
+// ProbeSite listens on that port so that the local network stage passes. With any other probe address the tests that need it skip, so that no
 // test reaches beyond 127.0.0.1.
 #pragma once
 
@@ -8,9 +8,6 @@
 #include <QTcpServer>
 
 namespace zvntest {
-
-// The port the test scripts pass in ZVN_PROBE_URL.
-inline constexpr quint16 kProbePort = 47981;
 
 class ProbeSite {
 public:

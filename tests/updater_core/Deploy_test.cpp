@@ -3,8 +3,8 @@
 #include "tests/support/CannedHttpServer.h"
 #include "tests/support/CipherDb.h"
 #include "tests/support/ExecutableFixture.h"
-#include "tests/support/RecordingUi.h"
 #include "tests/support/FakeSystem.h"
+#include "tests/support/RecordingUi.h"
 #include "tests/support/TempClient.h"
 #include "tests/support/ZipFixture.h"
 

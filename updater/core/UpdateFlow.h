@@ -4,8 +4,8 @@
 // and the deployment are reached through UpdateSteps.
 #pragma once
 
-#include "updater/core/UpdateSteps.h"
 #include "updater/core/UpdaterUi.h"
+#include "updater/core/UpdateSteps.h"
 
 #include <QObject>
 #include <QString>

@@ -5,9 +5,9 @@
 #include "common/UpdaterConfig.h"
 #include "common/widgets/Pictures.h"
 #include "common/widgets/TClickImage.h"
+#include "common/widgets/WindowKit.h"
 #include "platform/Files.h"
 #include "updater/core/UpdaterUi.h"
-#include "common/widgets/WindowKit.h"
 #include "updater/ui/UiHelpers.h"
 
 #include <QIcon>

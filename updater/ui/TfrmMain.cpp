@@ -2,8 +2,8 @@
 
 #include "common/widgets/Pictures.h"
 #include "common/widgets/TPngButton.h"
-#include "updater/ui/TfrmConfirm.h"
 #include "common/widgets/WindowKit.h"
+#include "updater/ui/TfrmConfirm.h"
 #include "updater/ui/UiHelpers.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 // UpdateFlow; this window draws what the flow reports.
 #pragma once
 
-#include "updater/core/UpdateFlow.h"
 #include "common/widgets/WindowKit.h"
+#include "updater/core/UpdateFlow.h"
 #include "updater/core/UpdaterUi.h"
 
 #include <QWidget>
