@@ -31,7 +31,9 @@ DecodedText decodeTextFile(const QByteArray &bytes)
         return {TextEncoding::Utf16Le, decodeUtf16(bytes.mid(2), QStringDecoder::Utf16LE)};
     if (bytes.startsWith("\xFE\xFF"))
         return {TextEncoding::Utf16Be, decodeUtf16(bytes.mid(2), QStringDecoder::Utf16BE)};
-    return {TextEncoding::Ansi, platform::fromAnsi(bytes)};
+    if (platform::ansiEncodingOf(bytes) == platform::AnsiEncoding::Gb18030)
+        return {TextEncoding::Gb18030, platform::decodeAnsi(bytes, platform::AnsiEncoding::Gb18030)};
+    return {TextEncoding::Ansi, platform::decodeAnsi(bytes, platform::AnsiEncoding::Utf8)};
 }
 
 QByteArray encodeTextFile(const QString &text, TextEncoding encoding)
@@ -43,6 +45,8 @@ QByteArray encodeTextFile(const QString &text, TextEncoding encoding)
         return QByteArray("\xFF\xFE") + encodeUtf16(text, QStringEncoder::Utf16LE);
     case TextEncoding::Utf16Be:
         return QByteArray("\xFE\xFF") + encodeUtf16(text, QStringEncoder::Utf16BE);
+    case TextEncoding::Gb18030:
+        return platform::encodeAnsi(text, platform::AnsiEncoding::Gb18030);
     case TextEncoding::Ansi:
         break;
     }

@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// File-name part of each running process's executable, in process-table order.
+// File-name part of each running process's executable, in process-table order. A process that
+// has ended is not listed, even while the system still holds its entry.
 inline QStringList processNames()
 {
     return system().processNames();

@@ -6,11 +6,28 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStringList>
 #include <QUrl>
 
 namespace platform {
 
 namespace {
+
+// Starts a program on its own, as the desktop's shell does: not a child of the caller, and with
+// its standard streams on the null device. Handing it the caller's streams would tie it to
+// them: once whoever reads the caller's output stops, the program's next message would end it.
+bool startOnItsOwn(const QString &program, const QStringList &arguments, const QString &workingFolder = QString())
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached();
+}
 
 // A program of this system: an ELF executable or a script with an interpreter line.
 bool isProgramFile(const QString &path)
@@ -30,7 +47,7 @@ bool System::shellOpen(const QString &target)
     const bool isUrl = asUrl.isValid() && asUrl.scheme().size() > 1 && !asUrl.isLocalFile();
     // Anything that is not a program goes to the desktop's default handler.
     const auto openWithDesktop = [](const QString &what) {
-        return QProcess::startDetached(QStringLiteral("xdg-open"), {what});
+        return startOnItsOwn(QStringLiteral("xdg-open"), {what});
     };
     if (isUrl)
         return openWithDesktop(asUrl.toString());
@@ -51,7 +68,7 @@ bool System::shellOpen(const QString &target)
         info.refresh();
     }
     if (info.isFile() && info.isExecutable())
-        return QProcess::startDetached(info.absoluteFilePath(), {}, info.absolutePath());
+        return startOnItsOwn(info.absoluteFilePath(), {}, info.absolutePath());
     return openWithDesktop(info.absoluteFilePath());
 }
 

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -13,6 +14,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +88,72 @@ TEST(Process, KillEndsEveryProcessOfThatNameOrPath)
 
     EXPECT_FALSE(platform::killProcesses(name)) << "nothing left to end";
     EXPECT_FALSE(platform::killProcesses(QString())) << "an empty name matches nothing";
+}
+
+// A program copied under one name into two folders: naming the whole path ends only the copy of
+// that folder, also when the path reaches the folder through a link.
+TEST(Process, KillByWholePathEndsOnlyTheProgramOfThatFolder)
+{
+    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+    if (sleep.isEmpty())
+        GTEST_SKIP() << "no sleep program";
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("ZvnSleep") + QString::number(QCoreApplication::applicationPid());
+    const QString mine = dir.path() + QStringLiteral("/mine/") + name;
+    const QString other = dir.path() + QStringLiteral("/other/") + name;
+    for (const QString &copy : {mine, other}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).absolutePath()));
+        ASSERT_TRUE(QFile::copy(sleep, copy));
+    }
+    ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/mine"), dir.path() + QStringLiteral("/link")));
+
+    for (const QString &named : {mine, dir.path() + QStringLiteral("/link/") + name}) {
+        SCOPED_TRACE(qPrintable(named));
+        QProcess mineRunning, otherRunning;
+        mineRunning.start(mine, {QStringLiteral("60")});
+        otherRunning.start(other, {QStringLiteral("60")});
+        ASSERT_TRUE(mineRunning.waitForStarted(5000));
+        ASSERT_TRUE(otherRunning.waitForStarted(5000));
+        EXPECT_TRUE(platform::killProcesses(named));
+        ASSERT_TRUE(mineRunning.waitForFinished(5000));
+        EXPECT_EQ(mineRunning.exitStatus(), QProcess::CrashExit);
+        EXPECT_FALSE(otherRunning.waitForFinished(300)) << "the copy of the other folder runs on";
+        otherRunning.kill();
+        otherRunning.waitForFinished(5000);
+    }
+}
+
+// A process that has ended but has not been collected by its parent yet (a zombie) is no
+// longer running: it is not listed.
+TEST(Process, EndedProcessesAreNotListed)
+{
+    const QString truth = QStandardPaths::findExecutable(QStringLiteral("true"));
+    if (truth.isEmpty())
+        GTEST_SKIP() << "no true program";
+    QTemporaryDir dir;
+    const QString program = uniqueCopy(dir, truth, QStringLiteral("ZvnEnded"));
+    ASSERT_FALSE(program.isEmpty());
+    const QByteArray path = QFile::encodeName(program);
+    // Started directly, so that nobody collects it: it stays a zombie until waited for.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::execl(path.constData(), path.constData(), static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    const QString statFile = QStringLiteral("/proc/%1/stat").arg(pid);
+    const auto isZombie = [&statFile] {
+        QFile stat(statFile);
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        return close >= 0 && line.mid(close + 2, 1) == "Z";
+    };
+    EXPECT_TRUE(waitUntil(isZombie, 10000));
+    EXPECT_FALSE(platform::processNames().contains(QFileInfo(program).fileName()));
+    int status = 0;
+    ::waitpid(pid, &status, 0);
 }
 
 // A copy of this test program, started with ZVN_KILL_SELF_CHILD set, asks to end every process

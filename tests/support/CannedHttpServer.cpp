@@ -93,7 +93,8 @@ void CannedHttpServer::onReadyRead(QTcpSocket *socket)
     if (m_silent)
         return;
     socket->write(m_raw);
-    socket->disconnectFromHost();
+    if (!m_stall)
+        socket->disconnectFromHost();
 }
 
 }  // namespace zvntest

@@ -38,6 +38,9 @@ public:
     void setRawReply(const QByteArray &raw);
     // Accept requests but never answer them.
     void setSilent(bool silent) { m_silent = silent; }
+    // Send the reply (typically headers and the first bytes of a longer body) and then nothing
+    // more, keeping the connection open: a server that stalls in the middle of a transfer.
+    void setStallAfterReply(bool stall) { m_stall = stall; }
 
     const QList<Request> &requests() const { return m_requests; }
 
@@ -50,6 +53,7 @@ private:
     QList<Request> m_requests;
     QByteArray m_raw;
     bool m_silent = false;
+    bool m_stall = false;
 };
 
 }  // namespace zvntest
