@@ -10,6 +10,7 @@
 #include "platform/Processes.h"
 #include "platform/WindowLookup.h"
 #include "updater/core/Archive.h"
+#include "updater/core/DeployJournal.h"
 #include "updater/core/Instructions.h"
 #include "updater/core/InternetCheck.h"
 #include "updater/core/PatchInfo.h"
@@ -56,22 +57,39 @@ void removePatchFolder(const QString &patchFolder)
 }
 
 // Records the patch as applied and clears a forced offline update, so that it runs once. A
-// record that cannot be written does not stop the deployment.
-void recordPatch(const QString &patchName)
+// record that cannot be written does not stop the deployment; the journal then stays, so that
+// the next start records the patch without repeating its entries. Once the patch is recorded
+// the journal goes.
+void recordPatch(const QString &patchName, DeployJournal &journal)
 {
+    bool recorded = false;
+    int number = 0;
     try {
-        pAppendPatchRecord(patchName);
+        // An interrupted try may have appended the record already: it is not appended twice.
+        const int interrupted = journal.interruptedRecord();
+        if (interrupted > 0 && fPatchRecordHolds(interrupted, patchName)) {
+            recorded = true;
+        } else {
+            number = fPatchRecordCount() + 1;
+            journal.begin(DeployStep::Record, number, true);
+            pAppendPatchRecord(patchName);
+            recorded = true;
+        }
         if (!gInternetCheck().FStatusList[0] && gCfg().ForceUpd == 1)
             pWriteCfgInteger(QStringLiteral("offline"), QStringLiteral("ForceUpd"), 0);
     } catch (...) {
         pWriteLog(QStringLiteral("E008"));
     }
+    if (recorded)
+        journal.remove();
+    else if (number > 0)
+        journal.fail(DeployStep::Record, number);
     pWriteLog(QStringLiteral("I014"));
 }
 
 }  // namespace
 
-bool fGetUpdate(const StepReport &report, int connectTimeoutMs)
+bool fGetUpdate(const StepReport &report, int connectTimeoutMs, int stallTimeoutMs)
 {
     try {
         const QString archive = platform::toInternalPath(gPatchFile);
@@ -86,7 +104,7 @@ bool fGetUpdate(const StepReport &report, int connectTimeoutMs)
             report.pumpEvents();
             const QUrl url(fGetServerPath() + gLatestPatch.downuri);
             report.pumpEvents();
-            switch (fDownloadArchive(url, archive, gLatestPatch.size, report.pump, connectTimeoutMs)) {
+            switch (fDownloadArchive(url, archive, gLatestPatch.size, report.pump, connectTimeoutMs, stallTimeoutMs)) {
             case DownloadOutcome::Complete:
                 report.setStatus(QStringLiteral("下载完成！"));
                 break;
@@ -145,10 +163,12 @@ bool fDeployPatch(const QString &fileStr, const StepReport &report)
             return false;
         }
 
-        // From here on the patch folder is removed on every way out.
+        // From here on the patch folder is removed on every way out. The journal beside it lets
+        // a later try of the same archive go on where this one stops.
+        DeployJournal journal(folderPart(archive) + folders.patchName + QStringLiteral(".journal"), archive);
         InstructionResult result = InstructionResult::Failed;
         try {
-            result = fRunInstructions(folders, report);
+            result = fRunInstructions(folders, report, journal);
         } catch (...) {
             removePatchFolder(folders.patch);
             throw;
@@ -157,14 +177,15 @@ bool fDeployPatch(const QString &fileStr, const StepReport &report)
         if (result != InstructionResult::Done)
             return false;
 
-        recordPatch(folders.patchName);
+        recordPatch(folders.patchName, journal);
         pWriteCfgString(QStringLiteral("App"), QStringLiteral("Runned"), QStringLiteral("2"));
         return true;
     } catch (...) {
-        // Reported as done, like the rest of the run expects of this step: the main application
-        // starts and the next start finds the patch unrecorded and deploys it again.
+        // The patch was not applied: reported as a failed update (its countdown, then the main
+        // application), not as a completed one. The next start finds the patch unrecorded and
+        // deploys it again.
         logQuietly(QStringLiteral("E011-发布失败"));
-        return true;
+        return false;
     }
 }
 

@@ -11,8 +11,10 @@
 namespace zvn::upd {
 
 // Fetches the archive of gLatestPatch unless gPatchFile already exists, then deploys it.
-bool fGetUpdate(const StepReport &report, int connectTimeoutMs = kDownloadConnectTimeoutMs);
-// Unpacks the archive and carries out its UpdateList.lst.
+bool fGetUpdate(const StepReport &report, int connectTimeoutMs = kDownloadConnectTimeoutMs,
+                int stallTimeoutMs = kDownloadStallTimeoutMs);
+// Unpacks the archive and carries out its UpdateList.lst. True only after a complete
+// deployment; false after a failed step, an unexpected error ("E011") and the hand-over.
 bool fDeployPatch(const QString &fileStr, const StepReport &report);
 
 // True when pGetProcessList holds exactly this name (case-sensitive).

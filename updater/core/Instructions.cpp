@@ -25,12 +25,17 @@ struct SectionRule {
     bool pair;             // a source and a target joined by "-"; otherwise one path
     QString folders[2];    // what the source (or the one path) and the target are relative to
     QString failureStatus; // shown before the failure line, if any
+    DeployStep step;       // its place in the journal
+    bool repeatable;       // carrying an entry out twice does no harm (its journal record need
+                           // not be durable before the effect)
 };
 
 // One entry, with its paths checked and joined to their folders.
 struct Entry {
     int index = 0;
     QString paths[2];
+    // An earlier try began this entry and ended before it was done: its effect may be there.
+    bool interrupted = false;
 };
 
 // What a handler says of its entry: nothing when done, or a text that follows the index in the
@@ -40,10 +45,11 @@ using EntryHandler = std::function<EntryFailure(const Entry &)>;
 
 // The one walker over a section: entries 1 to cnt; an empty entry is skipped; a pair is split
 // (fewer than two parts is a malformed entry); each path loses one leading separator and must
-// stay inside its folder; the handler runs; the window is pumped after each entry. False at the
-// first failure, which is logged.
+// stay inside its folder; an entry an earlier try completed is skipped; the journal notes the
+// entry, the handler runs; the window is pumped after each entry. False at the first failure,
+// which is logged.
 bool walkSection(const ini::IniDocument &list, const SectionRule &rule, const StepReport &report,
-                 const EntryHandler &handle)
+                 DeployJournal &journal, const EntryHandler &handle)
 {
     const int count = list.readInteger(rule.name, QStringLiteral("cnt"), 0);
     for (int i = 1; i <= count; ++i) {
@@ -78,8 +84,22 @@ bool walkSection(const ini::IniDocument &list, const SectionRule &rule, const St
                 return fail(QString());
             entry.paths[k] = rule.folders[k] + *inside;
         }
-        if (const EntryFailure failure = handle(entry))
+        const EntryState state = journal.state(rule.step, i);
+        if (state == EntryState::Done)
+            continue;
+        entry.interrupted = state == EntryState::Interrupted;
+        journal.begin(rule.step, i, !rule.repeatable);
+        EntryFailure failure;
+        try {
+            failure = handle(entry);
+        } catch (...) {
+            journal.fail(rule.step, i);
+            throw;
+        }
+        if (failure) {
+            journal.fail(rule.step, i);
             return fail(*failure);
+        }
         report.pumpEvents();
     }
     return true;
@@ -88,15 +108,20 @@ bool walkSection(const ini::IniDocument &list, const SectionRule &rule, const St
 // Copy: the source in the patch folder onto the target in the client folder, replacing it.
 EntryFailure copyEntry(const Entry &entry)
 {
+    if (entry.interrupted)
+        platform::removeCopyLeftovers(entry.paths[1]);
     pForceFileDir(entry.paths[1]);
     if (!platform::copyFile(entry.paths[0], entry.paths[1], true))
         return QString();
     return std::nullopt;
 }
 
-// Delete: a file of the client folder; a missing file is a failure.
+// Delete: a file of the client folder; a missing file is a failure, unless an interrupted try
+// was deleting it.
 EntryFailure deleteEntry(const Entry &entry)
 {
+    if (entry.interrupted && !platform::pathExists(entry.paths[0]))
+        return std::nullopt;
     if (!platform::fileExists(entry.paths[0]) || !platform::deleteFile(entry.paths[0]))
         return QString();
     return std::nullopt;
@@ -108,6 +133,13 @@ EntryFailure moveEntry(const Entry &entry)
     const QString &source = entry.paths[0];
     const QString &target = entry.paths[1];
     const QString line = QStringLiteral("I011-i=") + QString::number(entry.index);
+    if (entry.interrupted) {
+        // An interrupted try may have moved the file already (the source is gone, the target
+        // there), or copied it across volumes without removing the source yet (moved again).
+        platform::removeCopyLeftovers(target);
+        if (!platform::pathExists(source) && platform::fileExists(target))
+            return std::nullopt;
+    }
     if (!platform::fileExists(source))
         return QStringLiteral(":源文件[") + source + QStringLiteral("]不存在。");
     pForceFileDir(target);
@@ -120,7 +152,7 @@ EntryFailure moveEntry(const Entry &entry)
 
 }  // namespace
 
-InstructionResult fRunInstructions(const PatchFolders &folders, const StepReport &report)
+InstructionResult fRunInstructions(const PatchFolders &folders, const StepReport &report, DeployJournal &journal)
 {
     // The instruction file is read once; its entries are looked up in memory.
     const ini::IniDocument list = ini::IniDocument::load(folders.patch + QStringLiteral("UpdateList.lst"));
@@ -132,20 +164,24 @@ InstructionResult fRunInstructions(const PatchFolders &folders, const StepReport
     }
 
     const auto rule = [](const char *name, const char *code, bool pair, const QString &from, const QString &to,
-                         const QString &failureStatus = QString()) {
-        return SectionRule{QString::fromLatin1(name), QString::fromLatin1(code), pair, {from, to}, failureStatus};
+                         DeployStep step, bool repeatable, const QString &failureStatus = QString()) {
+        return SectionRule{QString::fromLatin1(name), QString::fromLatin1(code), pair, {from, to}, failureStatus,
+                           step, repeatable};
     };
 
     pWriteLog(QStringLiteral("I009"));
-    if (!walkSection(list, rule("copy", "I009", true, folders.patch, folders.client), report, copyEntry))
+    if (!walkSection(list, rule("copy", "I009", true, folders.patch, folders.client, DeployStep::Copy, true), report,
+                     journal, copyEntry))
         return InstructionResult::Failed;
 
     pWriteLog(QStringLiteral("I010"));
-    if (!walkSection(list, rule("delete", "I010", false, folders.client, QString()), report, deleteEntry))
+    if (!walkSection(list, rule("delete", "I010", false, folders.client, QString(), DeployStep::Delete, false),
+                     report, journal, deleteEntry))
         return InstructionResult::Failed;
 
     pWriteLog(QStringLiteral("I011"));
-    if (!walkSection(list, rule("move", "I011", true, folders.client, folders.client), report, moveEntry))
+    if (!walkSection(list, rule("move", "I011", true, folders.client, folders.client, DeployStep::Move, false),
+                     report, journal, moveEntry))
         return InstructionResult::Failed;
 
     // Database scripts run only against an existing client database: without one the main
@@ -158,17 +194,24 @@ InstructionResult fRunInstructions(const PatchFolders &folders, const StepReport
             report.setStatus(QStringLiteral("数据库文件不存在，程序将重新初始化新的数据库！"));
             report.pumpEvents();
         } else {
-            const auto runScript = [&report](const Entry &entry) -> EntryFailure {
+            const auto runScript = [&report, &journal](const Entry &entry) -> EntryFailure {
+                // A script that an interrupted try committed is not run again.
+                if (entry.interrupted && journal.scriptCommitted(entry.index, fClientDatabasePath()))
+                    return std::nullopt;
                 QString failureText;
-                if (fExecSqlScript(entry.paths[0], report.pump, &failureText))
+                const auto beforeCommit = [&journal, &entry](const QString &journalMode) {
+                    journal.committing(entry.index, journalMode);
+                };
+                if (fExecSqlScript(entry.paths[0], report.pump, &failureText, beforeCommit))
                     return std::nullopt;
                 if (!failureText.isEmpty())
                     report.setStatus(failureText);
                 return QString();
             };
-            const SectionRule scripts = rule("upddb", "I012", false, folders.patch, QString(),
-                                             QStringLiteral("更新数据库未完成,程序下次启动时更新！"));
-            if (!walkSection(list, scripts, report, runScript))
+            // The journal record of a script need not be durable: its commit record is.
+            const SectionRule scripts = rule("upddb", "I012", false, folders.patch, QString(), DeployStep::Script,
+                                             true, QStringLiteral("更新数据库未完成,程序下次启动时更新！"));
+            if (!walkSection(list, scripts, report, journal, runScript))
                 return InstructionResult::Failed;
         }
     }
