@@ -15,6 +15,9 @@ inline QStringList processNames()
     return system().processNames();
 }
 
+// True when a running process's executable is the program at path (links in path resolved).
+bool programRunning(const QString &path);
+
 // Terminates (forced) every process whose executable file name, or whole executable path,
 // equals name ignoring case. True when the last termination succeeded.
 inline bool killProcesses(const QString &name)

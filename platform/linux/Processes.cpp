@@ -1,5 +1,6 @@
 // Linux implementation of the process list and the forced termination of processes, read from
 // and done through /proc.
+#include "platform/Processes.h"
 #include "platform/System.h"
 
 #include <QDir>
@@ -116,6 +117,27 @@ QStringList System::processNames()
     for (const ProcessEntry &e : processTable())
         names.append(e.name);
     return names;
+}
+
+QStringList System::processPaths()
+{
+    QStringList paths;
+    for (const ProcessEntry &e : processTable()) {
+        if (!e.executable.isEmpty())
+            paths.append(e.executable);
+    }
+    return paths;
+}
+
+bool programRunning(const QString &path)
+{
+    // The system lists executables by their real path, without links.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    for (const QString &executable : system().processPaths()) {
+        if (executable == path || (!canonical.isEmpty() && executable == canonical))
+            return true;
+    }
+    return false;
 }
 
 bool System::killProcesses(const QString &name)

@@ -3,6 +3,7 @@
 // private X server (xev opens the window).
 #include "platform/Processes.h"
 #include "platform/WindowLookup.h"
+#include "tests/support/PrivateDisplay.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -114,6 +115,8 @@ TEST(Process, KillByWholePathEndsOnlyTheProgramOfThatFolder)
         otherRunning.start(other, {QStringLiteral("60")});
         ASSERT_TRUE(mineRunning.waitForStarted(5000));
         ASSERT_TRUE(otherRunning.waitForStarted(5000));
+        EXPECT_TRUE(platform::programRunning(named));
+        EXPECT_FALSE(platform::programRunning(dir.path() + QStringLiteral("/third/") + name));
         EXPECT_TRUE(platform::killProcesses(named));
         ASSERT_TRUE(mineRunning.waitForFinished(5000));
         EXPECT_EQ(mineRunning.exitStatus(), QProcess::CrashExit);
@@ -190,40 +193,13 @@ TEST(Process, WindowLookupWithoutADisplayFindsNothing)
 
 TEST(Process, WindowLookupFindsATopLevelWindowByItsExactTitle)
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString xev = QStandardPaths::findExecutable(QStringLiteral("xev"));
-    const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
-    if (xvfb.isEmpty() || xev.isEmpty() || xprop.isEmpty())
-        GTEST_SKIP() << "needs Xvfb, xev and xprop";
-    // The server accepts clients once xprop can read its root window.
-    const auto serverAnswers = [&xprop](const QString &display) {
-        QProcess probe;
-        probe.start(xprop, {QStringLiteral("-display"), display, QStringLiteral("-root"), QStringLiteral("-len"), QStringLiteral("1")});
-        return probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
-    };
-
-    // A private X server on a display number nobody uses.
-    QProcess server;
-    QString display;
-    for (int n = 140 + int(QCoreApplication::applicationPid() % 50); n < 260 && display.isEmpty(); n += 7) {
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
-        if (QFileInfo::exists(socket) || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            continue;
-        server.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset"),
-                            QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("320x240x24")});
-        if (!server.waitForStarted(5000))
-            continue;
-        const QString candidate = QStringLiteral(":%1").arg(n);
-        if (waitUntil([&] { return server.state() == QProcess::NotRunning || serverAnswers(candidate); }, 10000)
-            && server.state() == QProcess::Running) {
-            display = candidate;
-        } else {
-            server.kill();
-            server.waitForFinished(5000);
-        }
-    }
-    if (display.isEmpty())
-        GTEST_SKIP() << "no X server could be started";
+    if (xev.isEmpty())
+        GTEST_SKIP() << "needs xev";
+    zvntest::PrivateDisplay server;
+    if (!server.start())
+        GTEST_SKIP() << qPrintable(server.error());
+    const QString display = server.name();
 
     struct DisplayGuard {
         QByteArray saved = qgetenv("DISPLAY");
@@ -253,10 +229,4 @@ TEST(Process, WindowLookupFindsATopLevelWindowByItsExactTitle)
     window.kill();
     window.waitForFinished(5000);
     EXPECT_TRUE(waitUntil([] { return !platform::windowWithTitleExists(QStringLiteral("KW Probe")); }, 10000));
-
-    server.terminate();
-    if (!server.waitForFinished(5000)) {
-        server.kill();
-        server.waitForFinished(5000);
-    }
 }

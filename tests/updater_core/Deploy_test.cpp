@@ -725,12 +725,14 @@ TEST_F(DeployTest, OffersToCloseTheRunningMainApplication)
         bool asked;
         bool killed;
     };
+    const QString mainApp = path(QStringLiteral("KW.exe"));
     const QList<Case> cases = {
-        {"running, Yes", {QStringLiteral("init"), QStringLiteral("KW.exe")}, true, true, true},
-        {"running, No", {QStringLiteral("KW.exe")}, false, true, false},
-        {"listed after the desktop shell", {QStringLiteral("EXPLORER.EXE"), QStringLiteral("KW.exe")}, true, true, true},
-        {"other case only", {QStringLiteral("kw.exe")}, true, false, false},
-        {"not running", {QStringLiteral("bash")}, true, false, false},
+        {"running, Yes", {QStringLiteral("/sbin/init"), mainApp}, true, true, true},
+        {"running, No", {mainApp}, false, true, false},
+        {"listed after the desktop shell", {QStringLiteral("/usr/bin/EXPLORER.EXE"), mainApp}, true, true, true},
+        {"other case only", {path(QStringLiteral("kw.exe"))}, true, false, false},
+        {"of another client folder", {outer() + QStringLiteral("other/KW.exe")}, true, false, false},
+        {"not running", {QStringLiteral("/bin/bash")}, true, false, false},
     };
     windowExists = true;
     for (const Case &c : cases) {
@@ -745,12 +747,12 @@ TEST_F(DeployTest, OffersToCloseTheRunningMainApplication)
         EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip")), report)) << "the deployment goes on";
         EXPECT_EQ(ui.questions, c.asked ? QStringList{kCloseQuestion} : QStringList{});
         EXPECT_EQ(windowTitlesAsked, c.killed ? QStringList{QStringLiteral("KW")} : QStringList{});
-        EXPECT_EQ(killed, c.killed ? QStringList{QStringLiteral("KW.exe")} : QStringList{});
+        EXPECT_EQ(killed, c.killed ? QStringList{mainApp} : QStringList{}) << "named by its whole path";
         EXPECT_EQ(log().value(0), QStringLiteral("I008-关闭已经打开的进程"));
     }
     // No window titled "KW": nothing is terminated.
     windowExists = false;
-    processes = {QStringLiteral("KW.exe")};
+    processes = {mainApp};
     ui.yesAnswer = true;
     killed.clear();
     makePatch(kNoSections);

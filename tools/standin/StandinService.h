@@ -21,12 +21,16 @@ struct StandinOptions {
     QString rawReplyFile;         // getInstitutionPatchList answers this file's text as it is
     bool noDownloads = false;     // archives answer 404
     bool emptyDownloads = false;  // archives answer 200 with an empty body
+    bool stallDownloads = false;  // archives answer the headers and the first bytes, then stall
 };
 
 struct StandinReply {
     int status = 200;
     QByteArray contentType;
     QByteArray body;
+    // When >= 0: only this many bytes of the body are sent (the headers announce the whole
+    // body), then the connection stays open without another byte.
+    qint64 stallAfter = -1;
 };
 
 class StandinService {

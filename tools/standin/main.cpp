@@ -10,11 +10,13 @@
 #include <QHostAddress>
 #include <QHttpServer>
 #include <QHttpServerRequest>
-#include <QHttpServerResponse>
+#include <QHttpServerResponder>
 #include <QTextStream>
 #include <QUrl>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -76,10 +78,13 @@ int main(int argc, char **argv)
                                                QStringLiteral("Answer archive requests with 404."));
     const QCommandLineOption emptyDownloadsOption(QStringLiteral("empty-downloads"),
                                                   QStringLiteral("Answer archive requests with an empty body."));
+    const QCommandLineOption stallDownloadsOption(
+        QStringLiteral("stall-downloads"),
+        QStringLiteral("Answer archive requests with the headers and the first bytes, then send nothing more."));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"), QStringLiteral("Log every request on stderr."));
     parser.addOptions({portOption, rootOption, manifestOption, downloadOption, serviceOption, namespaceOption,
                        faultAllOption, emptyTimeOption, noReturnOption, httpErrorOption, rawReplyOption,
-                       noDownloadsOption, emptyDownloadsOption, verboseOption});
+                       noDownloadsOption, emptyDownloadsOption, stallDownloadsOption, verboseOption});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -116,11 +121,15 @@ int main(int argc, char **argv)
         options.rawReplyFile = QFileInfo(parser.value(rawReplyOption)).absoluteFilePath();
     options.noDownloads = parser.isSet(noDownloadsOption);
     options.emptyDownloads = parser.isSet(emptyDownloadsOption);
+    options.stallDownloads = parser.isSet(stallDownloadsOption);
     const bool verbose = parser.isSet(verboseOption);
 
     const zvn::standin::StandinService service(options);
     QHttpServer server;
-    const auto respond = [&service, verbose](const QHttpServerRequest &request) {
+    // Answers that stall keep their connection here, open and silent, until the stand-in ends.
+    std::vector<std::unique_ptr<QHttpServerResponder>> stalled;
+    const auto respond = [&service, &stalled, verbose](const QHttpServerRequest &request,
+                                                        QHttpServerResponder &&responder) {
         const QByteArray method = methodName(request.method());
         const QString path = request.url().path(QUrl::FullyDecoded);
         const zvn::standin::StandinReply reply = service.handle(method, path, request.url().query(), request.body());
@@ -128,13 +137,22 @@ int main(int argc, char **argv)
             QTextStream(stderr) << method << ' ' << request.url().toString(QUrl::FullyEncoded) << " -> "
                                 << reply.status << Qt::endl;
         }
-        return QHttpServerResponse(reply.contentType, reply.body,
-                                   static_cast<QHttpServerResponse::StatusCode>(reply.status));
+        const auto status = static_cast<QHttpServerResponder::StatusCode>(reply.status);
+        if (reply.stallAfter < 0) {
+            responder.write(reply.body, reply.contentType, status);
+            return;
+        }
+        responder.writeStatusLine(status);
+        responder.writeHeader("Content-Type", reply.contentType);
+        responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+        responder.writeBody(reply.body.left(reply.stallAfter));
+        stalled.push_back(std::make_unique<QHttpServerResponder>(std::move(responder)));
     };
     // Every path reaches the one dispatcher ("<arg>" as QUrl matches any rest of the path).
-    server.route(QStringLiteral("/<arg>"), [respond](const QUrl &, const QHttpServerRequest &request) {
-        return respond(request);
-    });
+    server.route(QStringLiteral("/<arg>"),
+                 [respond](const QUrl &, const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+                     respond(request, std::move(responder));
+                 });
 
     const quint16 bound = server.listen(QHostAddress::LocalHost, static_cast<quint16>(port));
     if (bound == 0) {

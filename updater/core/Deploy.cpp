@@ -139,8 +139,10 @@ bool fDeployPatch(const QString &fileStr, const StepReport &report)
         folders.patchName = patchNameOf(archive);
         folders.patch = folderPart(archive) + folders.patchName + QLatin1Char('/');
 
-        // Close the main application if the user agrees; the deployment goes on either way.
-        if (fIsProcessRunning(QStringLiteral("KW.exe"))
+        // Close the main application if the user agrees; the deployment goes on either way. Only
+        // the main application of this client folder shares its files: one of another client
+        // folder is neither asked about nor ended.
+        if (platform::programRunning(folders.client + QStringLiteral("KW.exe"))
             && report.ask(QStringLiteral("是否关闭目前打开的[星衡E澜语]以完成更新？")))
             pCloseApp(QStringLiteral("KW"));
         pWriteLog(QStringLiteral("I008-关闭已经打开的进程"));
@@ -205,8 +207,9 @@ void pGetProcessList(QStringList &list)
 
 void pCloseApp(const QString &windowTitle)
 {
+    // Named by its whole path: the main application of this client folder only.
     if (platform::windowWithTitleExists(windowTitle))
-        fKillTask(fGetMainAppName());
+        fKillTask(clientFolder() + platform::toInternalPath(fGetMainAppName()));
 }
 
 bool fKillTask(const QString &exeName)

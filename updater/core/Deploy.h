@@ -22,7 +22,8 @@ bool fIsProcessRunning(const QString &exeName);
 // The file-name part of each running process's executable, in process-table order. The whole
 // table is walked: stopping at the desktop shell's process would hide every process after it.
 void pGetProcessList(QStringList &list);
-// Ends the main application when a window with exactly this title exists.
+// Ends the main application of this client folder (its whole path) when a window with exactly
+// this title exists.
 void pCloseApp(const QString &windowTitle);
 bool fKillTask(const QString &exeName);
 QString fGetFileVersion(const QString &path);
