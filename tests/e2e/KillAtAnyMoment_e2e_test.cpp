@@ -82,10 +82,8 @@ class KillTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ProbeSite::isLoopback())
-            GTEST_SKIP() << qPrintable(ProbeSite::unusableReason());
-        if (!BuiltClient::programsBuilt())
-            GTEST_SKIP() << "the window programs are not part of this build";
+        if (const QString reason = BuiltClient::unusableReason(); !reason.isEmpty())
+            GTEST_SKIP() << qPrintable(reason);
         ASSERT_TRUE(probe.ensureUp());
         ASSERT_TRUE(QFileInfo(QStringLiteral(ZVN_KILLPOINT_LIBRARY)).isFile());
         makePatch();

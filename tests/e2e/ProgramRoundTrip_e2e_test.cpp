@@ -14,10 +14,8 @@ using namespace zvntest;
 
 TEST(ProgramRoundTrip, UpdaterHandsOverToTheFinisherAndTheRestartedUpdaterDeploys)
 {
-    if (!ProbeSite::isLoopback())
-        GTEST_SKIP() << qPrintable(ProbeSite::unusableReason());
-    if (!BuiltClient::programsBuilt())
-        GTEST_SKIP() << "the window programs are not part of this build";
+    if (const QString reason = BuiltClient::unusableReason(); !reason.isEmpty())
+        GTEST_SKIP() << qPrintable(reason);
     ProbeSite probe;
     ASSERT_TRUE(probe.ensureUp());
     StandinProcess standin;

@@ -19,9 +19,6 @@
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace zvntest;
 
@@ -62,10 +59,8 @@ class FieldE2E : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ProbeSite::isLoopback())
-            GTEST_SKIP() << qPrintable(ProbeSite::unusableReason());
-        if (!BuiltClient::programsBuilt())
-            GTEST_SKIP() << "the window programs are not part of this build";
+        if (const QString reason = BuiltClient::unusableReason(); !reason.isEmpty())
+            GTEST_SKIP() << qPrintable(reason);
         ASSERT_TRUE(probe.ensureUp());
         ASSERT_TRUE(client.install());
         ASSERT_TRUE(client.write(QStringLiteral("ZvnCntUpd.exe.cfg"), kSettings.toUtf8()));
@@ -321,29 +316,12 @@ TEST_F(FieldE2E, OnlyARunningMainApplicationOfThisFolderIsOfferedToBeClosed)
     publish(source(QString()), QStringLiteral("P8"));
     startStandin();
 
-    // A "KW.exe" that ends at once and that nobody collects.
-    const QString ended = client.outside(QStringLiteral("elsewhere/KW.exe"));
-    QDir().mkpath(QFileInfo(ended).absolutePath());
+    // This client's "KW.exe" ends at once, and nobody collects it.
+    const QString ended = client.file(QStringLiteral("KW.exe"));
+    QFile::remove(ended);
     ASSERT_TRUE(QFile::copy(truth, ended));
-    const QByteArray program = QFile::encodeName(ended);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::execl(program.constData(), program.constData(), static_cast<char *>(nullptr));
-        ::_exit(127);
-    }
-    struct Collect {
-        pid_t pid;
-        ~Collect()
-        {
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-        }
-    } collect{pid};
-    ASSERT_TRUE(waitFor([pid] {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
-    }, 10000));
+    const EndedProcess endedMain(ended);
+    ASSERT_TRUE(endedMain.waitUntilEnded());
 
     const QStringList log = runUpdater(60000);
     EXPECT_TRUE(hasLine(log, QStringLiteral("I008-关闭已经打开的进程")));
@@ -421,17 +399,7 @@ TEST_F(FieldE2E, DesktopShowsEachWindowsOwnCaption)
     PrivateDisplay display;
     if (!display.start())
         GTEST_SKIP() << qPrintable(display.error());
-    struct DisplayGuard {
-        QByteArray saved = qgetenv("DISPLAY");
-        ~DisplayGuard()
-        {
-            if (saved.isNull())
-                qunsetenv("DISPLAY");
-            else
-                qputenv("DISPLAY", saved);
-        }
-    } guard;
-    qputenv("DISPLAY", display.name().toLatin1());
+    display.useInThisProcess();
     QProcessEnvironment desktop;
     desktop.insert(QStringLiteral("DISPLAY"), display.name());
     desktop.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

@@ -3,22 +3,17 @@
 // private X server (xev opens the window).
 #include "platform/Processes.h"
 #include "platform/WindowLookup.h"
+#include "tests/support/BuiltClient.h"
 #include "tests/support/PrivateDisplay.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
-
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -33,16 +28,6 @@ QString uniqueCopy(const QTemporaryDir &dir, const QString &program, const QStri
     return target;
 }
 
-template <typename Pred> bool waitUntil(Pred pred, int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        if (pred())
-            return true;
-        QThread::msleep(20);
-    }
-    return pred();
-}
 
 }  // namespace
 
@@ -136,27 +121,9 @@ TEST(Process, EndedProcessesAreNotListed)
     QTemporaryDir dir;
     const QString program = uniqueCopy(dir, truth, QStringLiteral("ZvnEnded"));
     ASSERT_FALSE(program.isEmpty());
-    const QByteArray path = QFile::encodeName(program);
-    // Started directly, so that nobody collects it: it stays a zombie until waited for.
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::execl(path.constData(), path.constData(), static_cast<char *>(nullptr));
-        ::_exit(127);
-    }
-    const QString statFile = QStringLiteral("/proc/%1/stat").arg(pid);
-    const auto isZombie = [&statFile] {
-        QFile stat(statFile);
-        if (!stat.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray line = stat.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        return close >= 0 && line.mid(close + 2, 1) == "Z";
-    };
-    EXPECT_TRUE(waitUntil(isZombie, 10000));
+    const zvntest::EndedProcess ended(program);
+    EXPECT_TRUE(ended.waitUntilEnded());
     EXPECT_FALSE(platform::processNames().contains(QFileInfo(program).fileName()));
-    int status = 0;
-    ::waitpid(pid, &status, 0);
 }
 
 // A copy of this test program, started with ZVN_KILL_SELF_CHILD set, asks to end every process
@@ -201,17 +168,7 @@ TEST(Process, WindowLookupFindsATopLevelWindowByItsExactTitle)
         GTEST_SKIP() << qPrintable(server.error());
     const QString display = server.name();
 
-    struct DisplayGuard {
-        QByteArray saved = qgetenv("DISPLAY");
-        ~DisplayGuard()
-        {
-            if (saved.isNull())
-                qunsetenv("DISPLAY");
-            else
-                qputenv("DISPLAY", saved);
-        }
-    } guard;
-    qputenv("DISPLAY", display.toLatin1());
+    server.useInThisProcess();
     QProcess window;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
@@ -221,12 +178,12 @@ TEST(Process, WindowLookupFindsATopLevelWindowByItsExactTitle)
     window.start(xev, {QStringLiteral("-name"), QStringLiteral("KW Probe")});
     ASSERT_TRUE(window.waitForStarted(5000));
 
-    EXPECT_TRUE(waitUntil([] { return platform::windowWithTitleExists(QStringLiteral("KW Probe")); }, 10000))
+    EXPECT_TRUE(zvntest::waitFor([] { return platform::windowWithTitleExists(QStringLiteral("KW Probe")); }, 10000))
         << window.readAllStandardError().constData();
     EXPECT_FALSE(platform::windowWithTitleExists(QStringLiteral("KW"))) << "a prefix is not the title";
     EXPECT_FALSE(platform::windowWithTitleExists(QStringLiteral("kw probe"))) << "the title is compared exactly";
 
     window.kill();
     window.waitForFinished(5000);
-    EXPECT_TRUE(waitUntil([] { return !platform::windowWithTitleExists(QStringLiteral("KW Probe")); }, 10000));
+    EXPECT_TRUE(zvntest::waitFor([] { return !platform::windowWithTitleExists(QStringLiteral("KW Probe")); }, 10000));
 }

@@ -1,5 +1,6 @@
 #include "tests/support/BuiltClient.h"
 
+#include "tests/support/ProbeSite.h"
 #include "tests/support/TempClient.h"
 
 #include <QDeadlineTimer>
@@ -9,6 +10,9 @@
 #include <QThread>
 
 #include <csignal>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace zvntest {
 
@@ -21,6 +25,40 @@ bool waitFor(const std::function<bool()> &done, int ms)
         QThread::msleep(50);
     }
     return done();
+}
+
+EndedProcess::EndedProcess(const QString &program)
+{
+    const QByteArray path = QFile::encodeName(program);
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        ::execl(path.constData(), path.constData(), static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+}
+
+EndedProcess::~EndedProcess()
+{
+    if (m_pid > 0) {
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+    }
+}
+
+bool EndedProcess::waitUntilEnded() const
+{
+    if (m_pid <= 0)
+        return false;
+    const QString statFile = QStringLiteral("/proc/%1/stat").arg(m_pid);
+    return waitFor([&statFile] {
+        QFile stat(statFile);
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        // "pid (name) S ...": the state follows the last ")".
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        return close >= 0 && line.mid(close + 2, 1) == "Z";
+    }, 10000);
 }
 
 BuiltClient::BuiltClient() : m_client(m_dir.path() + QStringLiteral("/client/"))
@@ -47,6 +85,15 @@ QString BuiltClient::toolsFolder()
 bool BuiltClient::programsBuilt()
 {
     return QFile::exists(programsFolder() + QStringLiteral("ZvnCntUpdEx.exe"));
+}
+
+QString BuiltClient::unusableReason()
+{
+    if (!ProbeSite::isLoopback())
+        return ProbeSite::unusableReason();
+    if (!programsBuilt())
+        return QStringLiteral("the window programs are not part of this build");
+    return QString();
 }
 
 int BuiltClient::runTool(const QString &tool, const QStringList &arguments)

@@ -28,6 +28,9 @@ public:
     static QString toolsFolder();
     // False when this build has no window programs (the tests that need them skip).
     static bool programsBuilt();
+    // Why the built programs cannot run end to end here: no window programs, or a probe site
+    // that is not on 127.0.0.1. Empty when they can.
+    static QString unusableReason();
     // Runs a tool of this build; its exit code, or -1 when it did not end normally.
     static int runTool(const QString &tool, const QStringList &arguments);
 
@@ -79,5 +82,20 @@ private:
 
 // Waits until done() holds, checking every 50 ms; false after ms.
 bool waitFor(const std::function<bool()> &done, int ms);
+
+// A process started from program that ends at once and that nobody collects: it stays in the
+// process table as ended (a zombie) until the object goes.
+class EndedProcess {
+public:
+    explicit EndedProcess(const QString &program);
+    ~EndedProcess();
+    EndedProcess(const EndedProcess &) = delete;
+    EndedProcess &operator=(const EndedProcess &) = delete;
+    // Waits until the system shows it as ended; false when it never does.
+    bool waitUntilEnded() const;
+
+private:
+    int m_pid = -1;
+};
 
 }  // namespace zvntest

@@ -9,8 +9,23 @@
 
 namespace zvntest {
 
+void PrivateDisplay::useInThisProcess()
+{
+    if (!m_used) {
+        m_savedDisplay = qgetenv("DISPLAY");
+        m_used = true;
+    }
+    qputenv("DISPLAY", m_name.toLatin1());
+}
+
 PrivateDisplay::~PrivateDisplay()
 {
+    if (m_used) {
+        if (m_savedDisplay.isNull())
+            qunsetenv("DISPLAY");
+        else
+            qputenv("DISPLAY", m_savedDisplay);
+    }
     if (m_server.state() != QProcess::NotRunning) {
         m_server.terminate();
         if (!m_server.waitForFinished(5000)) {

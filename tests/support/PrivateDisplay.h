@@ -2,6 +2,7 @@
 // the desktop shows them. It ends with the object.
 #pragma once
 
+#include <QByteArray>
 #include <QProcess>
 #include <QString>
 
@@ -19,12 +20,16 @@ public:
     bool start();
     // ":N" once started.
     QString name() const { return m_name; }
+    // Makes it the display of this process (DISPLAY) until the object goes.
+    void useInThisProcess();
     QString error() const { return m_error; }
 
 private:
     QProcess m_server;
     QString m_name;
     QString m_error;
+    bool m_used = false;
+    QByteArray m_savedDisplay;
 };
 
 }  // namespace zvntest
