@@ -293,13 +293,14 @@ TEST_F(KillTest, AtARandomMomentOfEachStep)
                {randomly("database script", "I012", 400)}});
 }
 
-// Kills at exact points of the extraction and of the copies, one after the other on one client;
-// each count runs from the start of its own run.
+// Kills at exact points of the extraction and of the copies (a copied file takes its name in the
+// client folder by a renaming), one after the other on one client; each count runs from the
+// start of its own run.
 TEST_F(KillTest, AtExactPointsOfTheExtractionAndTheCopies)
 {
     scenarios({{exactly("as the 1,000th unpacked file takes its name", QStringLiteral("rename:.zvnpart:1000")),
-                exactly("as the 1,200th copy takes its name", QStringLiteral("rename:.zvn-copy-:1200")),
-                exactly("just after the next run's 300th copy took its name", QStringLiteral("rename+:.zvn-copy-:300"))}});
+                exactly("as the 1,200th copy takes its name", QStringLiteral("rename:/bench/:1200")),
+                exactly("just after the next run's 300th copy took its name", QStringLiteral("rename+:/bench/:300"))}});
 }
 
 // Across file systems a move copies the file and then removes the source: the program ends
@@ -315,18 +316,21 @@ TEST_F(KillTest, BetweenTheTwoHalvesOfAMove)
 
 // The commit of a script removes the database's rollback journal: the program ends right before
 // it (the script's work is rolled back and the script runs again) and right after it (the script
-// is not run again: a second run would fail on its primary key).
-TEST_F(KillTest, AroundADatabaseScriptsCommit)
+// is not run again: a second run would fail on its primary key). Then right after the record of
+// the patch took its name: the next start finds the patch recorded and completes the steps
+// after the record.
+TEST_F(KillTest, AroundTheCommitOfTheScriptAndTheRecordOfThePatch)
 {
     scenarios({{exactly("right before the script's commit", QStringLiteral("unlink:KW.db-journal:1"))},
-               {exactly("right after the script's commit", QStringLiteral("unlink+:KW.db-journal:1"))}});
+               {exactly("right after the script's commit", QStringLiteral("unlink+:KW.db-journal:1"))},
+               {exactly("right after the record of the patch", QStringLiteral("rename+:updateNotes.cfg:1"))}});
 }
 
 TEST_F(KillTest, SeveralTimesInARow)
 {
     scenarios({{exactly("extraction", QStringLiteral("rename:.zvnpart:300")),
-                exactly("copies", QStringLiteral("rename:.zvn-copy-:700")),
-                exactly("copies again", QStringLiteral("rename:.zvn-copy-:500")),
+                exactly("copies", QStringLiteral("rename:/bench/:700")),
+                exactly("copies again", QStringLiteral("rename:/bench/:500")),
                 exactly("deletes", QStringLiteral("unlink:/old/o7.txt:1")),
                 exactly("moves", QStringLiteral("rename:/mv/m4.txt:1")),
                 exactly("script", QStringLiteral("unlink:KW.db-journal:1"))}});

@@ -56,11 +56,24 @@ void removePatchFolder(const QString &patchFolder)
     pWriteLog(QStringLiteral("I013"));
 }
 
+// The journal of the patch whose archive is archivePath: beside it, patch name + ".journal".
+QString journalPathOf(const QString &archivePath)
+{
+    return folderPart(archivePath) + patchNameOf(archivePath) + QStringLiteral(".journal");
+}
+
+// The steps after the record of a complete deployment: Runned = "2", and the journal goes.
+void finishDeployment(DeployJournal &journal)
+{
+    pWriteCfgString(QStringLiteral("App"), QStringLiteral("Runned"), QStringLiteral("2"));
+    journal.remove();
+}
+
 // Records the patch as applied and clears a forced offline update, so that it runs once. A
 // record that cannot be written does not stop the deployment; the journal then stays, so that
-// the next start records the patch without repeating its entries. Once the patch is recorded
-// the journal goes.
-void recordPatch(const QString &patchName, DeployJournal &journal)
+// the next start records the patch without repeating its entries. True when the patch is
+// recorded.
+bool recordPatch(const QString &patchName, DeployJournal &journal)
 {
     bool recorded = false;
     int number = 0;
@@ -80,11 +93,10 @@ void recordPatch(const QString &patchName, DeployJournal &journal)
     } catch (...) {
         pWriteLog(QStringLiteral("E008"));
     }
-    if (recorded)
-        journal.remove();
-    else if (number > 0)
+    if (!recorded && number > 0)
         journal.fail(DeployStep::Record, number);
     pWriteLog(QStringLiteral("I014"));
+    return recorded;
 }
 
 }  // namespace
@@ -167,7 +179,7 @@ bool fDeployPatch(const QString &fileStr, const StepReport &report)
 
         // From here on the patch folder is removed on every way out. The journal beside it lets
         // a later try of the same archive go on where this one stops.
-        DeployJournal journal(folderPart(archive) + folders.patchName + QStringLiteral(".journal"), archive);
+        DeployJournal journal(journalPathOf(archive), archive);
         InstructionResult result = InstructionResult::Failed;
         try {
             result = fRunInstructions(folders, report, journal);
@@ -179,8 +191,10 @@ bool fDeployPatch(const QString &fileStr, const StepReport &report)
         if (result != InstructionResult::Done)
             return false;
 
-        recordPatch(folders.patchName, journal);
-        pWriteCfgString(QStringLiteral("App"), QStringLiteral("Runned"), QStringLiteral("2"));
+        if (recordPatch(folders.patchName, journal))
+            finishDeployment(journal);
+        else
+            pWriteCfgString(QStringLiteral("App"), QStringLiteral("Runned"), QStringLiteral("2"));
         return true;
     } catch (...) {
         // The patch was not applied: reported as a failed update (its countdown, then the main
@@ -188,6 +202,20 @@ bool fDeployPatch(const QString &fileStr, const StepReport &report)
         // deploys it again.
         logQuietly(QStringLiteral("E011-发布失败"));
         return false;
+    }
+}
+
+void pFinishRecordedDeployment(const QString &archivePath)
+{
+    const QString archive = platform::toInternalPath(archivePath);
+    const QString journalPath = journalPathOf(archive);
+    if (!platform::fileExists(journalPath))
+        return;
+    DeployJournal journal(journalPath, archive);
+    try {
+        finishDeployment(journal);
+    } catch (...) {
+        // The settings file cannot be written now: the journal stays for the next start.
     }
 }
 

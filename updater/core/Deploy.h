@@ -17,6 +17,11 @@ bool fGetUpdate(const StepReport &report, int connectTimeoutMs = kDownloadConnec
 // deployment; false after a failed step, an unexpected error ("E011") and the hand-over.
 bool fDeployPatch(const QString &fileStr, const StepReport &report);
 
+// For a patch found recorded: when its journal is still there, the try that recorded it ended
+// before the steps after the record; they are done now (Runned = "2", the journal removed).
+// A settings file that cannot be written leaves the journal for the next start.
+void pFinishRecordedDeployment(const QString &archivePath);
+
 // True when pGetProcessList holds exactly this name (case-sensitive).
 bool fIsProcessRunning(const QString &exeName);
 // The file-name part of each running process's executable, in process-table order. The whole

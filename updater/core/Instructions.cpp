@@ -9,6 +9,7 @@
 #include "updater/core/HandOver.h"
 #include "updater/core/SqlScript.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <functional>
@@ -43,30 +44,72 @@ struct Entry {
 using EntryFailure = std::optional<QString>;
 using EntryHandler = std::function<EntryFailure(const Entry &)>;
 
-// The one walker over a section: entries 1 to cnt; an empty entry is skipped; a pair is split
-// (fewer than two parts is a malformed entry); each path loses one leading separator and must
-// stay inside its folder; an entry an earlier try completed is skipped; the journal notes the
-// entry, the handler runs; the window is pumped after each entry. False at the first failure,
-// which is logged.
+// Entry i of a section as it is written.
+struct WrittenEntry {
+    bool present = false;  // false: the entry is empty and skipped
+    bool inside = true;    // false: one of its paths would leave its folder
+    Entry entry;           // its paths joined to their folders
+};
+
+// Reads entry i: a pair is split (fewer than two parts is a malformed entry, raised as
+// zvn::Error); each path loses one leading separator and must stay inside its folder.
+WrittenEntry readEntry(const ini::IniDocument &list, const SectionRule &rule, int i)
+{
+    WrittenEntry written;
+    const QString value = list.readString(rule.name, rule.name + QString::number(i), QString());
+    QStringList paths;
+    if (rule.pair) {
+        if (value.isEmpty())
+            return written;
+        paths = fSplitDelimited(value);
+        if (paths.size() < 2)
+            throw Error(rule.name + QString::number(i) + QStringLiteral(": ") + value);
+        paths = paths.mid(0, 2);
+    } else {
+        paths = {value.trimmed()};
+        if (fTrimPathHead(paths.first()).isEmpty())
+            return written;
+    }
+    written.present = true;
+    written.entry.index = i;
+    for (int k = 0; k < paths.size(); ++k) {
+        const std::optional<QString> inside = relativeInside(fTrimPathHead(platform::toInternalPath(paths.at(k))));
+        if (!inside) {
+            written.inside = false;
+            return written;
+        }
+        written.entry.paths[k] = rule.folders[k] + *inside;
+    }
+    return written;
+}
+
+// How often each file of the patch folder is still to be used: as the source of a copy entry
+// or as a script. A malformed entry counts nothing here (the walker reports it).
+void countSources(const ini::IniDocument &list, const SectionRule &rule, QHash<QString, int> &uses)
+{
+    const int count = list.readInteger(rule.name, QStringLiteral("cnt"), 0);
+    for (int i = 1; i <= count; ++i) {
+        try {
+            const WrittenEntry written = readEntry(list, rule, i);
+            if (written.present && written.inside)
+                ++uses[written.entry.paths[0]];
+        } catch (const Error &) {
+        }
+    }
+}
+
+// The one walker over a section: entries 1 to cnt as readEntry reads them (an empty entry is
+// skipped); an entry an earlier try completed is skipped; the journal notes the entry, the
+// handler runs; the window is pumped after each entry. False at the first failure, which is
+// logged.
 bool walkSection(const ini::IniDocument &list, const SectionRule &rule, const StepReport &report,
                  DeployJournal &journal, const EntryHandler &handle)
 {
     const int count = list.readInteger(rule.name, QStringLiteral("cnt"), 0);
     for (int i = 1; i <= count; ++i) {
-        const QString value = list.readString(rule.name, rule.name + QString::number(i), QString());
-        QStringList paths;
-        if (rule.pair) {
-            if (value.isEmpty())
-                continue;
-            paths = fSplitDelimited(value);
-            if (paths.size() < 2)
-                throw Error(rule.name + QString::number(i) + QStringLiteral(": ") + value);
-            paths = paths.mid(0, 2);
-        } else {
-            paths = {value.trimmed()};
-            if (fTrimPathHead(paths.first()).isEmpty())
-                continue;
-        }
+        const WrittenEntry written = readEntry(list, rule, i);
+        if (!written.present)
+            continue;
 
         const QString failureLine = rule.code + QStringLiteral("-i=") + QString::number(i);
         const auto fail = [&](const QString &detail) {
@@ -75,15 +118,10 @@ bool walkSection(const ini::IniDocument &list, const SectionRule &rule, const St
             pWriteLog(failureLine + detail);
             return false;
         };
+        if (!written.inside)
+            return fail(QString());
 
-        Entry entry;
-        entry.index = i;
-        for (int k = 0; k < paths.size(); ++k) {
-            const std::optional<QString> inside = relativeInside(fTrimPathHead(platform::toInternalPath(paths.at(k))));
-            if (!inside)
-                return fail(QString());
-            entry.paths[k] = rule.folders[k] + *inside;
-        }
+        Entry entry = written.entry;
         const EntryState state = journal.state(rule.step, i);
         if (state == EntryState::Done)
             continue;
@@ -106,12 +144,17 @@ bool walkSection(const ini::IniDocument &list, const SectionRule &rule, const St
 }
 
 // Copy: the source in the patch folder onto the target in the client folder, replacing it.
-EntryFailure copyEntry(const Entry &entry)
+// The patch folder is removed after the deployment: a source that no later entry uses is moved
+// into place rather than copied, which gives the same target without writing its bytes again.
+EntryFailure copyEntry(const Entry &entry, QHash<QString, int> &sourceUses)
 {
     if (entry.interrupted)
         platform::removeCopyLeftovers(entry.paths[1]);
     pForceFileDir(entry.paths[1]);
-    if (!platform::copyFile(entry.paths[0], entry.paths[1], true))
+    const bool lastUse = --sourceUses[entry.paths[0]] <= 0;
+    const bool placed = lastUse ? platform::moveFile(entry.paths[0], entry.paths[1])
+                                : platform::copyFile(entry.paths[0], entry.paths[1], true);
+    if (!placed)
         return QString();
     return std::nullopt;
 }
@@ -169,9 +212,16 @@ InstructionResult fRunInstructions(const PatchFolders &folders, const StepReport
                            step, repeatable};
     };
 
+    const SectionRule copies = rule("copy", "I009", true, folders.patch, folders.client, DeployStep::Copy, true);
+    const SectionRule scripts = rule("upddb", "I012", false, folders.patch, QString(), DeployStep::Script, true,
+                                     QStringLiteral("更新数据库未完成,程序下次启动时更新！"));
+    QHash<QString, int> sourceUses;
+    countSources(list, copies, sourceUses);
+    countSources(list, scripts, sourceUses);
+
     pWriteLog(QStringLiteral("I009"));
-    if (!walkSection(list, rule("copy", "I009", true, folders.patch, folders.client, DeployStep::Copy, true), report,
-                     journal, copyEntry))
+    const auto copyOne = [&sourceUses](const Entry &entry) { return copyEntry(entry, sourceUses); };
+    if (!walkSection(list, copies, report, journal, copyOne))
         return InstructionResult::Failed;
 
     pWriteLog(QStringLiteral("I010"));
@@ -208,9 +258,8 @@ InstructionResult fRunInstructions(const PatchFolders &folders, const StepReport
                     report.setStatus(failureText);
                 return QString();
             };
-            // The journal record of a script need not be durable: its commit record is.
-            const SectionRule scripts = rule("upddb", "I012", false, folders.patch, QString(), DeployStep::Script,
-                                             true, QStringLiteral("更新数据库未完成,程序下次启动时更新！"));
+            // The journal record of a script need not be durable (see the rule): its commit
+            // record is.
             if (!walkSection(list, scripts, report, journal, runScript))
                 return InstructionResult::Failed;
         }
