@@ -469,12 +469,12 @@ TEST_F(DeployTest, DatabaseScripts)
     EXPECT_EQ(note(QStringLiteral("updatecnt")), QStringLiteral("1"));
 }
 
-// A file of the patch that several entries use (two copies, a copy and a script) is there for
-// each of them.
+// A file of the patch that several entries use (two copies, in any letter case; a copy and a
+// script) is there for each of them.
 TEST_F(DeployTest, AFileUsedByLaterEntriesStaysForThem)
 {
     makeDatabase();
-    makePatch(QStringLiteral("[copy]\ncnt=3\ncopy1=a\\b.dll-one.dll\ncopy2=a\\b.dll-two.dll\ncopy3=sql\\1.sql-docs\\1.sql\n"
+    makePatch(QStringLiteral("[copy]\ncnt=3\ncopy1=a\\b.dll-one.dll\ncopy2=A\\B.DLL-two.dll\ncopy3=sql\\1.sql-docs\\1.sql\n"
                              "[upddb]\ncnt=1\nupddb1=sql\\1.sql\n"),
               fullFiles());
     EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip")), report)) << qPrintable(log().join(QLatin1Char('|')));

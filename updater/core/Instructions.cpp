@@ -83,6 +83,12 @@ WrittenEntry readEntry(const ini::IniDocument &list, const SectionRule &rule, in
     return written;
 }
 
+// Paths name files without regard to case: one key per file.
+QString fileKey(const QString &path)
+{
+    return path.toCaseFolded();
+}
+
 // How often each file of the patch folder is still to be used: as the source of a copy entry
 // or as a script. A malformed entry counts nothing here (the walker reports it).
 void countSources(const ini::IniDocument &list, const SectionRule &rule, QHash<QString, int> &uses)
@@ -92,7 +98,7 @@ void countSources(const ini::IniDocument &list, const SectionRule &rule, QHash<Q
         try {
             const WrittenEntry written = readEntry(list, rule, i);
             if (written.present && written.inside)
-                ++uses[written.entry.paths[0]];
+                ++uses[fileKey(written.entry.paths[0])];
         } catch (const Error &) {
         }
     }
@@ -151,7 +157,7 @@ EntryFailure copyEntry(const Entry &entry, QHash<QString, int> &sourceUses)
     if (entry.interrupted)
         platform::removeCopyLeftovers(entry.paths[1]);
     pForceFileDir(entry.paths[1]);
-    const bool lastUse = --sourceUses[entry.paths[0]] <= 0;
+    const bool lastUse = --sourceUses[fileKey(entry.paths[0])] <= 0;
     const bool placed = lastUse ? platform::moveFile(entry.paths[0], entry.paths[1])
                                 : platform::copyFile(entry.paths[0], entry.paths[1], true);
     if (!placed)
