@@ -140,3 +140,22 @@ TEST(PackageSettings, PackageWrittenInCodePage936)
               QStringLiteral("星衡E澜语听说训练(V2.1.0.3)  安装向导"));
     EXPECT_EQ(uninstallerCaption(s.title(), version), QStringLiteral("星衡E澜语听说训练(V2.1.0.3)  卸载向导"));
 }
+
+TEST(PackageSettings, SamplePackageEntriesSurviveTheIniRules)
+{
+    const PackageSettings s(QStringLiteral(ZVN_SOURCE_DIR "/sample/package/Resource/Install.qvr"));
+    EXPECT_EQ(s.title(), QStringLiteral("星衡E澜语"));
+    const std::optional<CopyEntry> copy = parseCopyEntry(s.ins1());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->source, QStringLiteral("Client/"));
+    QStringList shortcuts = s.deskShortcuts() + s.quickStarts();
+    ASSERT_EQ(shortcuts.size(), 3);
+    for (const QString &entry : shortcuts) {
+        SCOPED_TRACE(qPrintable(entry));
+        const ShortcutEntry shortcut = parseShortcutEntry(entry);
+        EXPECT_TRUE(shortcut.target.startsWith(QLatin1Char('/')) && shortcut.target.endsWith(QLatin1String(".exe")));
+        EXPECT_TRUE(shortcut.name.contains(QStringLiteral(" E澜语")) || shortcut.name.contains(QStringLiteral("卸载 ")));
+        EXPECT_EQ(shortcut.icon, QStringLiteral("/Resource/Logo.ico"));
+    }
+    EXPECT_EQ(s.delDirs().size(), 4);
+}
