@@ -1,7 +1,7 @@
 # Lays out the sample installation package from the built programs:
 #   cmake -DPACKAGE=<out> -DSOURCE=<repository> -DPROGRAMS=<client folder of the build>
 #         -DTOOLS=<tools folder of the build> -P MakePackage.cmake
-# <out>/Setup.exe (when it is built), Resource/ (Install.qvr, license.html, the installer's pictures) and Client/
+# <out>/Setup.exe, Resource/ (Install.qvr, license.html, the installer's pictures) and Client/
 # (the client programs, UnInstall.exe when it is built, Resource/ for the uninstaller,
 # data/System.ini and the user database data/KQD.db).
 foreach(var PACKAGE SOURCE PROGRAMS TOOLS)
@@ -13,9 +13,7 @@ endforeach()
 file(REMOVE_RECURSE "${PACKAGE}")
 file(MAKE_DIRECTORY "${PACKAGE}/Client/data")
 
-if(EXISTS "${PROGRAMS}/Setup.exe")
-  file(COPY "${PROGRAMS}/Setup.exe" DESTINATION "${PACKAGE}")
-endif()
+file(COPY "${PROGRAMS}/Setup.exe" DESTINATION "${PACKAGE}")
 file(COPY "${SOURCE}/sample/package/Resource" DESTINATION "${PACKAGE}")
 
 # The client tree: the sample client folder, the package's own additions and the programs.
