@@ -4,6 +4,9 @@
 #include "platform/System.h"
 
 #include <QString>
+#include <QStringList>
+
+class QProcessEnvironment;
 
 namespace platform {
 
@@ -11,9 +14,20 @@ namespace platform {
 // arguments and its folder as working folder, after its execute permission has been set if it
 // lacked it (programs arrive through archives and copies that do not carry it); any other file,
 // folder or URL goes to the desktop's default handler. True when the start was handed over.
+// A program running as root through sudo or pkexec opens everything as the user who started it.
 inline bool shellOpen(const QString &target)
 {
     return system().shellOpen(target);
 }
+
+}  // namespace platform
+
+namespace platform {
+
+// The command line that runs command as the user who started this program through sudo
+// (SUDO_USER) or pkexec (PKEXEC_UID) when it runs as root (effectiveUid 0); command itself
+// otherwise.
+QStringList commandForInvokingUser(const QStringList &command, uint effectiveUid,
+                                   const QProcessEnvironment &environment);
 
 }  // namespace platform

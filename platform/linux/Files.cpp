@@ -234,3 +234,167 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes)
 }
 
 }  // namespace platform
+
+// ---- trees (installation) ---------------------------------------------------------------------
+
+namespace platform {
+
+namespace {
+
+std::filesystem::path fsPath(const QString &path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+bool addOwnerWrite(const std::filesystem::path &path)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);
+    if (ec)
+        return false;
+    if (std::filesystem::is_symlink(status))
+        return true;  // a link has no permissions of its own; its target is not ours to change
+    if ((status.permissions() & std::filesystem::perms::owner_write) != std::filesystem::perms::none)
+        return true;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add,
+                                 ec);
+    return !ec;
+}
+
+bool copyLink(const std::filesystem::path &from, const std::filesystem::path &to)
+{
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::read_symlink(from, ec);
+    if (ec)
+        return false;
+    const std::filesystem::file_status existing = std::filesystem::symlink_status(to, ec);
+    if (std::filesystem::exists(existing) || std::filesystem::is_symlink(existing)) {
+        if (std::filesystem::is_directory(existing) && !std::filesystem::is_symlink(existing))
+            return false;
+        std::filesystem::remove(to, ec);
+        if (ec)
+            return false;
+    }
+    std::filesystem::create_symlink(target, to, ec);
+    return !ec;
+}
+
+bool copyTreeEntry(const QString &from, const QString &to)
+{
+    switch (entryKind(from)) {
+    case EntryKind::File:
+        return (QFileInfo(to).isDir() ? false : copyFile(from, to, true));
+    case EntryKind::Link:
+        return copyLink(fsPath(from), fsPath(to));
+    case EntryKind::Folder: {
+        if (entryKind(to) != EntryKind::Folder && !QDir().mkpath(to))
+            return false;
+        bool ok = true;
+        const QStringList entries = QDir(from).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                         QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString &name : entries)
+            ok = copyTreeEntry(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name) && ok;
+        return ok;
+    }
+    case EntryKind::None:
+    case EntryKind::Other:
+        break;
+    }
+    return false;
+}
+
+bool makeTreeWritable(const std::filesystem::path &path)
+{
+    bool ok = addOwnerWrite(path);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(path, ec)))
+        return ok;
+    for (std::filesystem::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+        ok = makeTreeWritable(it->path()) && ok;
+    return ok && !ec;
+}
+
+}  // namespace
+
+EntryKind entryKind(const QString &path)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(fsPath(resolvePath(path)), ec);
+    if (ec || !std::filesystem::exists(status)) {
+        return std::filesystem::is_symlink(status) ? EntryKind::Link : EntryKind::None;
+    }
+    if (std::filesystem::is_symlink(status))
+        return EntryKind::Link;
+    if (std::filesystem::is_regular_file(status))
+        return EntryKind::File;
+    if (std::filesystem::is_directory(status))
+        return EntryKind::Folder;
+    return EntryKind::Other;
+}
+
+qint64 sizeOfFilesIn(const QString &folder)
+{
+    qint64 total = 0;
+    const QString base = withTrailingSlash(resolvePath(folder));
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(fsPath(base), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code sizeError;
+        if (it->is_regular_file(sizeError) && !it->is_symlink(sizeError)) {
+            const std::uintmax_t size = it->file_size(sizeError);
+            if (!sizeError)
+                total += static_cast<qint64>(size);
+        }
+    }
+    return total;
+}
+
+bool copyEntry(const QString &from, const QString &to)
+{
+    const QString source = resolvePath(from);
+    const QString target = resolvePath(to);
+    if (source.isEmpty() || target.isEmpty())
+        return false;
+    const qsizetype slash = target.lastIndexOf(QLatin1Char('/'));
+    if (slash > 0 && !QFileInfo(target.left(slash)).isDir() && !QDir().mkpath(target.left(slash)))
+        return false;
+    // A folder copied into itself would never end.
+    if (entryKind(source) == EntryKind::Folder && isSameOrInside(target, source))
+        return false;
+    return copyTreeEntry(source, target);
+}
+
+bool makeWritable(const QString &path, bool wholeTree)
+{
+    const std::filesystem::path p = fsPath(resolvePath(path));
+    return wholeTree ? makeTreeWritable(p) : addOwnerWrite(p);
+}
+
+QString canonicalPath(const QString &path)
+{
+    return QFileInfo(resolvePath(path)).canonicalFilePath();
+}
+
+bool isSameOrInside(const QString &path, const QString &folder)
+{
+    // The existing head of each path is resolved through its links; the rest is kept as written.
+    const auto normalised = [](const QString &input) {
+        QString rest;
+        QString head = QDir::cleanPath(QDir::fromNativeSeparators(resolvePath(input)));
+        while (!head.isEmpty() && !QFileInfo::exists(head)) {
+            const qsizetype slash = head.lastIndexOf(QLatin1Char('/'));
+            if (slash < 0)
+                break;
+            rest = head.mid(slash) + rest;
+            head = head.left(slash);
+        }
+        const QString canonical = QFileInfo(head.isEmpty() ? QStringLiteral("/") : head).canonicalFilePath();
+        return QDir::cleanPath((canonical.isEmpty() ? head : canonical) + rest);
+    };
+    const QString p = normalised(path);
+    const QString f = normalised(folder);
+    if (p == f)
+        return true;
+    return p.startsWith(f == QLatin1String("/") ? f : f + QLatin1Char('/'));
+}
+
+}  // namespace platform

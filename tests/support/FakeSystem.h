@@ -7,10 +7,12 @@
 #include "platform/System.h"
 
 #include <QDateTime>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace zvntest {
 
@@ -33,6 +35,11 @@ public:
     FakeSystem &fakeWindows(bool exists = false);
     // The time of day stays at this time (the tick count stays real).
     FakeSystem &fakeClock(const QDateTime &time);
+    // Every special folder lies under root ("home", "desktop", "applications", "autostart",
+    // "etc-xdg", "config", "programs"); single ones can be changed in specialFolders.
+    FakeSystem &fakeSpecialFolders(const QString &root);
+    // Every path lies on this volume (nullopt: on none).
+    FakeSystem &fakeVolume(const std::optional<platform::VolumeInfo> &info);
 
     QString programFolder() override;
     QDateTime now() override;
@@ -42,6 +49,8 @@ public:
     bool killProcesses(const QString &name) override;
     bool windowWithTitleExists(const QString &title) override;
     bool shellOpen(const QString &target) override;
+    QString specialFolder(platform::SpecialFolder which) override;
+    std::optional<platform::VolumeInfo> volumeOf(const QString &path) override;
 
     QStringList opened;
     bool shellResult = true;
@@ -52,6 +61,9 @@ public:
     QStringList windowTitlesAsked;
     bool windowExists = false;
     QDateTime fixedNow;
+    QMap<platform::SpecialFolder, QString> specialFolders;
+    std::optional<platform::VolumeInfo> volume;
+    QStringList volumePathsAsked;
 
 private:
     platform::System *m_previous;
@@ -59,6 +71,7 @@ private:
     bool m_shell = false;
     bool m_processes = false;
     bool m_windows = false;
+    bool m_volumes = false;
 };
 
 }  // namespace zvntest
