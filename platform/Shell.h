@@ -14,10 +14,11 @@ namespace platform {
 // arguments and its folder as working folder, after its execute permission has been set if it
 // lacked it (programs arrive through archives and copies that do not carry it); any other file,
 // folder or URL goes to the desktop's default handler. True when the start was handed over.
-// A program running as root through sudo or pkexec opens everything as the user who started it.
-inline bool shellOpen(const QString &target)
+// With OpenAs::DesktopUser, a program running as root through sudo or pkexec opens the item as
+// the user who started it (a document or program meant for the person at the desktop).
+inline bool shellOpen(const QString &target, OpenAs as = OpenAs::Caller)
 {
-    return system().shellOpen(target);
+    return system().shellOpen(target, as);
 }
 
 }  // namespace platform

@@ -36,6 +36,13 @@ struct VolumeInfo {
     qint64 freeBytes = 0;    // the whole volume's free bytes, not what one user may use
 };
 
+// Whose rights an item opened through the shell runs with (see Shell.h).
+enum class OpenAs {
+    Caller,       // this program's own
+    DesktopUser,  // the person at the desktop: the user who started this program through sudo or
+                  // pkexec when it runs as root that way, this program's own otherwise
+};
+
 class System {
 public:
     virtual ~System() = default;
@@ -60,7 +67,7 @@ public:
     virtual bool windowWithTitleExists(const QString &title);
 
     // The shell's "open" (see Shell.h).
-    virtual bool shellOpen(const QString &target);
+    virtual bool shellOpen(const QString &target, OpenAs as);
 
     // The folder, with "/" separators and no trailing "/"; empty when the system has none.
     virtual QString specialFolder(SpecialFolder which);

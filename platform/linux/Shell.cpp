@@ -28,13 +28,14 @@ bool isProgramFile(const QString &path)
     return head == QByteArray("\x7f" "ELF", 4) || head.startsWith("#!");
 }
 
-// Starts program detached, as the user who started this program through sudo or pkexec when it
-// runs as root that way: a document or a program opened for the person at the desktop never runs
-// with the administrator's rights.
-bool startDetachedForUser(const QString &program, const QStringList &arguments, const QString &folder = QString())
+// Starts program detached; for the desktop user, as the user who started this program through
+// sudo or pkexec when it runs as root that way, so that a document or a program opened for the
+// person at the desktop never runs with the administrator's rights.
+bool startDetached(OpenAs as, const QString &program, const QStringList &arguments, const QString &folder = QString())
 {
-    const QStringList command = commandForInvokingUser(QStringList{program} + arguments, ::geteuid(),
-                                                       QProcessEnvironment::systemEnvironment());
+    QStringList command = QStringList{program} + arguments;
+    if (as == OpenAs::DesktopUser)
+        command = commandForInvokingUser(command, ::geteuid(), QProcessEnvironment::systemEnvironment());
     return QProcess::startDetached(command.first(), command.mid(1), folder);
 }
 
@@ -59,13 +60,13 @@ QStringList commandForInvokingUser(const QStringList &command, uint effectiveUid
     return QStringList{QStringLiteral("runuser"), QStringLiteral("-u"), user, QStringLiteral("--")} + command;
 }
 
-bool System::shellOpen(const QString &target)
+bool System::shellOpen(const QString &target, OpenAs as)
 {
     const QUrl asUrl(target);
     const bool isUrl = asUrl.isValid() && asUrl.scheme().size() > 1 && !asUrl.isLocalFile();
     // Anything that is not a program goes to the desktop's default handler.
-    const auto openWithDesktop = [](const QString &what) {
-        return startDetachedForUser(QStringLiteral("xdg-open"), {what});
+    const auto openWithDesktop = [as](const QString &what) {
+        return startDetached(as, QStringLiteral("xdg-open"), {what});
     };
     if (isUrl)
         return openWithDesktop(asUrl.toString());
@@ -86,7 +87,7 @@ bool System::shellOpen(const QString &target)
         info.refresh();
     }
     if (info.isFile() && info.isExecutable())
-        return startDetachedForUser(info.absoluteFilePath(), {}, info.absolutePath());
+        return startDetached(as, info.absoluteFilePath(), {}, info.absolutePath());
     return openWithDesktop(info.absoluteFilePath());
 }
 

@@ -202,7 +202,7 @@ void SetupFlow::imgInstallDirBrowserClick()
 
 void SetupFlow::lbReadCopyRightClick()
 {
-    guarded([&] { platform::shellOpen(m_baseFolder + QStringLiteral("Resource/license.html")); });
+    guarded([&] { platform::shellOpen(m_baseFolder + QStringLiteral("Resource/license.html"), platform::OpenAs::DesktopUser); });
 }
 
 QString SetupFlow::quitQuestion() const
@@ -369,9 +369,9 @@ void SetupFlow::finishAction()
         const QString startTxt = m_settings.startTxt();
         const QString folder = platform::toInternalPath(m_ui.folderText());
         if (m_tags.imgckbxRun == 1)
-            platform::shellOpen(folder + startExe);
+            platform::shellOpen(folder + startExe, platform::OpenAs::DesktopUser);
         if (m_tags.imgckbxShowCharacter == 1)
-            platform::shellOpen(folder + startTxt);
+            platform::shellOpen(folder + startTxt, platform::OpenAs::DesktopUser);
     });
     m_ui.quit();
 }

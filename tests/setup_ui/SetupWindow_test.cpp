@@ -313,6 +313,8 @@ TEST_F(SetupWindowTest, InstallsThePackageWithoutLaunchersAndFinishes)
     window->imgckbxRun->clicked();
     window->flow().btnInstallClick();
     EXPECT_EQ(sys.opened, QStringList{target + QStringLiteral("/Resource/features.html")});
+    EXPECT_EQ(sys.openedAs, QList<platform::OpenAs>{platform::OpenAs::DesktopUser})
+        << "opened for the person at the desktop, not with the installer's rights";
     EXPECT_EQ(quits, 1);
 }
 

@@ -89,11 +89,12 @@ bool FakeSystem::windowWithTitleExists(const QString &title)
     return windowExists;
 }
 
-bool FakeSystem::shellOpen(const QString &target)
+bool FakeSystem::shellOpen(const QString &target, platform::OpenAs as)
 {
     if (!m_shell)
-        return m_previous->shellOpen(target);
+        return m_previous->shellOpen(target, as);
     opened.append(target);
+    openedAs.append(as);
     return onShellOpen ? onShellOpen(target) : shellResult;
 }
 

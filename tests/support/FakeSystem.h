@@ -7,6 +7,7 @@
 #include "platform/System.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -48,11 +49,12 @@ public:
     QStringList processNames() override;
     bool killProcesses(const QString &name) override;
     bool windowWithTitleExists(const QString &title) override;
-    bool shellOpen(const QString &target) override;
+    bool shellOpen(const QString &target, platform::OpenAs as) override;
     QString specialFolder(platform::SpecialFolder which) override;
     std::optional<platform::VolumeInfo> volumeOf(const QString &path) override;
 
     QStringList opened;
+    QList<platform::OpenAs> openedAs;  // with whose rights each was opened
     bool shellResult = true;
     std::function<bool(const QString &)> onShellOpen;
     QStringList processes;

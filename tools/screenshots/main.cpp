@@ -98,7 +98,7 @@ void installerScreens(const QString &package)
                 return root + QStringLiteral("/config");
             }
         }
-        bool shellOpen(const QString &) override { return true; }
+        bool shellOpen(const QString &, platform::OpenAs) override { return true; }
     } system;
     system.folder = QDir(package).absolutePath() + QLatin1Char('/');
     system.root = work.path();
