@@ -9,6 +9,7 @@
 #include "platform/System.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -62,6 +63,21 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes);
 // What a path names, without following a symbolic link.
 enum class EntryKind { None, File, Folder, Link, Other };
 EntryKind entryKind(const QString &path);
+
+struct FolderEntry {
+    QString name;
+    EntryKind kind = EntryKind::None;
+};
+// The entries of a folder with their kinds (links not followed), "." and ".." excluded, in name
+// order; read in one pass over the folder.
+QList<FolderEntry> folderEntriesWithKinds(const QString &folder);
+
+// Copies the regular file from onto to, both taken exactly as written: no search without regard
+// to case, for tree copies that have listed their folders themselves. An existing file at to is
+// replaced through a temporary file and a rename; the copy keeps the source's permissions with
+// the owner's write permission added (it arrives writable). False for anything but a regular
+// file, or a folder at to.
+bool copyFileExactly(const QString &from, const QString &to);
 
 // Sum of the sizes of the regular files directly in the folder (sub-folders and links add
 // nothing).

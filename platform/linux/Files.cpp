@@ -9,8 +9,11 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -34,6 +37,57 @@ QString matchEntry(const QString &folder, const QString &name)
             return entry;
     }
     return QString();
+}
+
+std::filesystem::path fsPath(const QString &path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// True when both paths name one file (the same device and inode).
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa{};
+    struct stat sb{};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool addOwnerWrite(const std::filesystem::path &path)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);
+    if (ec)
+        return false;
+    if (std::filesystem::is_symlink(status))
+        return true;  // a link has no permissions of its own; its target is not ours to change
+    if ((status.permissions() & std::filesystem::perms::owner_write) != std::filesystem::perms::none)
+        return true;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add,
+                                 ec);
+    return !ec;
+}
+
+// Copies source into a temporary file beside target and renames it over target, so that a
+// failed copy never leaves a half-written file under the target's name. The kernel copies the
+// bytes (copy_file_range or sendfile); the permissions come along, with the owner's write
+// permission added when ownerWritable is set.
+bool copyThroughTemporary(const QString &source, const QString &target, bool ownerWritable)
+{
+    const QString temporary = target + QStringLiteral(".zvn-copy-") +
+                              QString::number(QRandomGenerator::global()->generate64(), 36);
+    const std::filesystem::path tmpPath = fsPath(temporary);
+    std::error_code ec;
+    if (!std::filesystem::copy_file(fsPath(source), tmpPath, std::filesystem::copy_options::none, ec)
+        || (ownerWritable && !addOwnerWrite(tmpPath))) {
+        std::filesystem::remove(tmpPath, ec);
+        return false;
+    }
+    if (std::rename(tmpPath.c_str(), QFile::encodeName(target).constData()) != 0) {
+        std::filesystem::remove(tmpPath, ec);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -124,30 +178,29 @@ bool copyFile(const QString &from, const QString &to, bool overwrite)
     const QFileInfo sourceInfo(source);
     if (!sourceInfo.exists() || !sourceInfo.isFile())
         return false;
-    if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
-        return true;
     const QFileInfo targetInfo(target);
     if (targetInfo.exists()) {
+        if (sameFile(source, target))
+            return true;
         if (!overwrite || targetInfo.isDir())
             return false;
     }
-    // Copy into a temporary file beside the target and rename it over the target, so that a
-    // failed copy never leaves a half-written file under the target's name. The kernel copies
-    // the bytes (copy_file_range or sendfile); the permissions come along.
-    const QString temporary = target + QStringLiteral(".zvn-copy-") +
-                              QString::number(QRandomGenerator::global()->generate64(), 36);
-    const std::filesystem::path tmpPath(QFile::encodeName(temporary).toStdString());
+    return copyThroughTemporary(source, target, false);
+}
+
+bool copyFileExactly(const QString &from, const QString &to)
+{
     std::error_code ec;
-    if (!std::filesystem::copy_file(std::filesystem::path(QFile::encodeName(source).toStdString()), tmpPath,
-                                    std::filesystem::copy_options::none, ec)) {
-        std::filesystem::remove(tmpPath, ec);
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(fsPath(from), ec)))
         return false;
+    const std::filesystem::file_status target = std::filesystem::symlink_status(fsPath(to), ec);
+    if (std::filesystem::exists(target)) {
+        if (std::filesystem::is_directory(target))
+            return false;
+        if (sameFile(from, to))
+            return addOwnerWrite(fsPath(to));
     }
-    if (std::rename(tmpPath.c_str(), QFile::encodeName(target).constData()) != 0) {
-        std::filesystem::remove(tmpPath, ec);
-        return false;
-    }
-    return true;
+    return copyThroughTemporary(from, to, true);
 }
 
 bool moveFile(const QString &from, const QString &to)
@@ -241,25 +294,7 @@ namespace platform {
 
 namespace {
 
-std::filesystem::path fsPath(const QString &path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
 
-bool addOwnerWrite(const std::filesystem::path &path)
-{
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);
-    if (ec)
-        return false;
-    if (std::filesystem::is_symlink(status))
-        return true;  // a link has no permissions of its own; its target is not ours to change
-    if ((status.permissions() & std::filesystem::perms::owner_write) != std::filesystem::perms::none)
-        return true;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add,
-                                 ec);
-    return !ec;
-}
 
 bool copyLink(const std::filesystem::path &from, const std::filesystem::path &to)
 {
@@ -330,6 +365,33 @@ EntryKind entryKind(const QString &path)
     if (std::filesystem::is_directory(status))
         return EntryKind::Folder;
     return EntryKind::Other;
+}
+
+QList<FolderEntry> folderEntriesWithKinds(const QString &folder)
+{
+    QList<FolderEntry> entries;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(fsPath(resolvePath(folder)), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        FolderEntry entry;
+        entry.name = QFile::decodeName(QByteArray::fromStdString(it->path().filename().string()));
+        std::error_code kindError;
+        const std::filesystem::file_status status = it->symlink_status(kindError);
+        if (kindError)
+            entry.kind = EntryKind::None;
+        else if (std::filesystem::is_symlink(status))
+            entry.kind = EntryKind::Link;
+        else if (std::filesystem::is_regular_file(status))
+            entry.kind = EntryKind::File;
+        else if (std::filesystem::is_directory(status))
+            entry.kind = EntryKind::Folder;
+        else
+            entry.kind = EntryKind::Other;
+        entries.append(entry);
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry &a, const FolderEntry &b) { return a.name < b.name; });
+    return entries;
 }
 
 qint64 sizeOfFilesIn(const QString &folder)

@@ -5,7 +5,9 @@
 #include "platform/Files.h"
 #include "setup/core/InstallHelpers.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 namespace zvn::setup {
 
@@ -61,57 +63,57 @@ bool TInstallation::pInstall(const InstallChoices &choices)
     const std::optional<QString> source = entry ? relativeInside(entry->source) : std::nullopt;
     if (entry && source) {
         m_copyTarget = m_choices.installDir + entry->target;
+        const QString database = joined(m_copyTarget, QStringLiteral("data/KQD.db"));
+        m_keptDatabase = platform::fileExists(database) ? QDir::cleanPath(platform::resolvePath(database)) : QString();
         m_copySuccess = DoCopyDir(m_packageFolder + *source, m_copyTarget);
     }
     ContinuePart();
     return m_installOk;
 }
 
-bool TInstallation::isKeptUserFile(const QString &target) const
-{
-    const QString database = joined(m_copyTarget, QStringLiteral("data/KQD.db"));
-    return platform::resolvePath(target).compare(platform::resolvePath(database), Qt::CaseInsensitive) == 0 &&
-           platform::fileExists(target);
-}
-
 bool TInstallation::DoCopyDir(const QString &source, const QString &target)
 {
-    if (platform::entryKind(source) != platform::EntryKind::Folder || !QFileInfo(platform::resolvePath(source)).isReadable())
+    // Each folder is listed once: its entries' kinds come with the listing, and the target's
+    // existing names are matched without regard to case here, so every file is then copied under
+    // an exact path.
+    const QString from = platform::resolvePath(source);
+    if (platform::entryKind(from) != platform::EntryKind::Folder || !QFileInfo(from).isReadable())
         return false;
     // A target inside the source would copy itself without end.
-    if (platform::isSameOrInside(target, source))
+    if (platform::isSameOrInside(target, from))
         return false;
-    const QStringList entries = platform::folderEntries(source);
+    const QList<platform::FolderEntry> entries = platform::folderEntriesWithKinds(from);
     if (!platform::folderExists(target))
         platform::createFolders(target);
+    const QString to = platform::resolvePath(target);
     setStatus(QStringLiteral("创建目录 ") + target);
+    QHash<QString, QString> existing;
+    for (const QString &name : platform::folderEntries(to))
+        existing.insert(name.toCaseFolded(), name);
 
-    for (const QString &name : entries) {
+    for (const platform::FolderEntry &entry : entries) {
         pump();
-        const QString from = joined(source, name);
-        if (platform::entryKind(from) == platform::EntryKind::Folder) {
-            const QString subTarget = joined(target, name);
-            if (!platform::folderExists(subTarget))
-                platform::createFolders(subTarget);
-            setStatus(QStringLiteral("创建目录 ") + subTarget);
-            if (!DoCopyDir(from, subTarget))
+        const QString sourcePath = joined(from, entry.name);
+        const QString targetPath = joined(to, existing.value(entry.name.toCaseFolded(), entry.name));
+        if (entry.kind == platform::EntryKind::Folder) {
+            if (!platform::folderExists(targetPath))
+                platform::createFolders(targetPath);
+            setStatus(QStringLiteral("创建目录 ") + targetPath);
+            if (!DoCopyDir(sourcePath, targetPath))
                 return false;
             continue;
         }
-        const QString fileTarget = joined(target, name);
-        setStatus(QStringLiteral("拷贝 ") + name);
-        if (isKeptUserFile(fileTarget))
+        setStatus(QStringLiteral("拷贝 ") + entry.name);
+        // The user's database of an earlier installation stays as it is.
+        if (!m_keptDatabase.isEmpty() && QDir::cleanPath(targetPath) == m_keptDatabase)
             continue;
-        bool copied = platform::entryKind(from) == platform::EntryKind::File &&
-                      platform::copyFile(from, fileTarget, true);
-        if (!copied) {
-            setStatus(QStringLiteral("拷贝 ") + name + QStringLiteral(" ..."));
-            copied = CopyOneFile(from, fileTarget);
-        }
-        if (!copied)
-            return false;
         // The copy arrives writable, whatever the package's file said.
-        platform::makeWritable(fileTarget);
+        if (entry.kind == platform::EntryKind::File && platform::copyFileExactly(sourcePath, targetPath))
+            continue;
+        setStatus(QStringLiteral("拷贝 ") + entry.name + QStringLiteral(" ..."));
+        if (!CopyOneFile(sourcePath, targetPath))
+            return false;
+        platform::makeWritable(targetPath);
     }
     return true;
 }

@@ -49,8 +49,6 @@ private:
     void step(int percent, const QString &text, bool pumpAfter = true);
     void setStatus(const QString &text);
     void pump();
-    // A file of an earlier installation that the copy leaves as it is: the user's database.
-    bool isKeptUserFile(const QString &target) const;
     void createShortcuts(const QStringList &entries, bool onDesktop);
 
     QString m_packageFolder;
@@ -58,6 +56,8 @@ private:
     InstallReport m_report;
     InstallChoices m_choices;
     QString m_copyTarget;
+    // The user's database of an earlier installation (its path on disk), which the copy keeps.
+    QString m_keptDatabase;
     bool m_installOk = true;
     bool m_copySuccess = false;
 };

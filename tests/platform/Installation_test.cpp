@@ -253,6 +253,37 @@ TEST(Trees, CopyKeepsLinksAsLinksAndRefusesItself)
     EXPECT_EQ(platform::sizeOfFilesIn(src), 1) << "a.txt only: sub-folders and links add nothing";
 }
 
+// The copy of one file in a tree copy: exact paths, an existing read-only file replaced, the copy
+// writable with its execute bits, and nothing but a regular file copied.
+TEST(Trees, FileCopiedExactlyArrivesWritable)
+{
+    QTemporaryDir dir;
+    const QString from = dir.path() + QStringLiteral("/run.sh");
+    const QString to = dir.path() + QStringLiteral("/out/run.sh");
+    writeFile(from, "#!/bin/sh\n");
+    writeFile(to, "old");
+    QFile::setPermissions(from, QFile::ReadOwner | QFile::ExeOwner);
+    QFile::setPermissions(to, QFile::ReadOwner);
+
+    ASSERT_TRUE(platform::copyFileExactly(from, to));
+    EXPECT_EQ(readFile(to), QByteArray("#!/bin/sh\n"));
+    EXPECT_EQ(QFileInfo(to).permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(QDir(dir.path() + QStringLiteral("/out")).entryList(QDir::Files | QDir::Hidden), QStringList{"run.sh"})
+        << "no temporary file left";
+
+    EXPECT_FALSE(platform::copyFileExactly(from, dir.path() + QStringLiteral("/out"))) << "a folder is not replaced";
+    EXPECT_FALSE(platform::copyFileExactly(dir.path() + QStringLiteral("/out"), to)) << "only regular files";
+    EXPECT_FALSE(platform::copyFileExactly(dir.path() + QStringLiteral("/RUN.SH"), to)) << "no search without regard to case";
+
+    const QList<platform::FolderEntry> entries = platform::folderEntriesWithKinds(dir.path());
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].name, QStringLiteral("out"));
+    EXPECT_EQ(entries[0].kind, platform::EntryKind::Folder);
+    EXPECT_EQ(entries[1].name, QStringLiteral("run.sh"));
+    EXPECT_EQ(entries[1].kind, platform::EntryKind::File);
+}
+
 TEST(Trees, ReadOnlyTreeMadeWritableWithExecuteBitsKept)
 {
     QTemporaryDir dir;
