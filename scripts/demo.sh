@@ -8,10 +8,12 @@
 # one they run offscreen, where nobody can click, so the client starts with Runned = "1"
 # (the mark that skips the confirmation).
 #
-# With "setup": the installer. The sample installation package is laid out from the built
-# programs and Setup.exe is started. With a display it waits for you; without one it runs on a
-# virtual display, driven like the end-to-end test, installs into out/demo-setup/ (launchers and
-# settings store there too) and prints the installed tree, the launchers and the values written.
+# With "setup": the installer and the uninstaller. The sample installation package is laid out
+# from the built programs and Setup.exe is started. With a display it waits for you; without one
+# it runs on a virtual display, driven like the end-to-end test, installs into out/demo-setup/
+# (launchers and settings store there too) and prints the installed tree, the launchers and the
+# values written; then UnInstall.exe removes the installation again, keeping the pupils' data,
+# and what is left is printed.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -45,6 +47,18 @@ if [ "${1:-}" = "setup" ]; then
   done
   echo "-- settings store ($DEMO/etc-xdg/Zorvan/ZorvanClient.conf)"
   sed 's/^/   /' "$DEMO/etc-xdg/Zorvan/ZorvanClient.conf"
+
+  mkdir -p "$TARGET/response/unit1"
+  echo "第一单元录音" > "$TARGET/response/unit1/answer.txt"
+  echo
+  echo "== removing it with $TARGET/UnInstall.exe: keep-data ticked, \"y\", Enter"
+  env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u DBUS_SESSION_BUS_ADDRESS HOME="$DEMO/home" \
+    XDG_CONFIG_DIRS="$DEMO/etc-xdg" QT_QPA_PLATFORM=xcb \
+    xvfb-run -a -s "-screen 0 1280x800x24" "$ROOT/tests/e2e/drive_uninstall.sh" "$TARGET/UnInstall.exe" keep
+  echo "-- left in $TARGET (the pupils' data)"
+  (cd "$TARGET" && find . -type f -printf '   %M %7s  %p\n' | sort -k3)
+  echo "-- launchers left"
+  find "$DEMO/home/桌面" "$DEMO/home/.local/share/applications" -name '*.desktop' -printf '   %p\n' 2>/dev/null || true
   exit 0
 fi
 

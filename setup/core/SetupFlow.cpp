@@ -17,13 +17,7 @@ namespace {
 template <typename F>
 void guarded(F &&handler)
 {
-    try {
-        handler();
-    } catch (const std::exception &e) {
-        qWarning("installer: %s", qPrintable(errorText(e)));
-    } catch (...) {
-        qWarning("installer: unknown error");
-    }
+    runGuarded("installer", std::forward<F>(handler));
 }
 
 QString withoutTrailingSlash(const QString &mountPoint)

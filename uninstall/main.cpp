@@ -1,0 +1,20 @@
+// UnInstall: removes the installation it lives in. Reads no command-line arguments.
+#include "common/widgets/WindowKit.h"
+#include "common/widgets/WizardBoxes.h"
+#include "uninstall/ui/TfrmMain.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    zvn::ui::installFontSubstitutes();
+
+    zvn::uninstall::TfrmMain frmMain;
+    zvn::wizard::TfrmMsgDlg frmMsgDlg(&frmMain);
+    zvn::wizard::TfrmMsgShow frmMsgShow(&frmMain);
+    frmMain.setMessageBoxes(&frmMsgDlg, &frmMsgShow);
+
+    frmMain.show();
+    return app.exec();
+}
