@@ -13,7 +13,8 @@
 # it runs on a virtual display, driven like the end-to-end test, installs into out/demo-setup/
 # (launchers and settings store there too) and prints the installed tree, the launchers and the
 # values written; then UnInstall.exe removes the installation again, keeping the pupils' data,
-# and what is left is printed.
+# and what is left is printed; last, the same unattended (Setup.exe --silent, UnInstall.exe
+# --silent --keep-data).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -59,6 +60,21 @@ if [ "${1:-}" = "setup" ]; then
   (cd "$TARGET" && find . -type f -printf '   %M %7s  %p\n' | sort -k3)
   echo "-- launchers left"
   find "$DEMO/home/桌面" "$DEMO/home/.local/share/applications" -name '*.desktop' -printf '   %p\n' 2>/dev/null || true
+
+  # The same, unattended, as IT staff run it: no window, no display, an exit code.
+  SILENT="$DEMO/opt/ZorvanKW-silent"
+  session=(env -u DISPLAY -u QT_QPA_PLATFORM -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u DBUS_SESSION_BUS_ADDRESS
+           HOME="$DEMO/home" XDG_CONFIG_DIRS="$DEMO/etc-xdg")
+  echo
+  echo "== unattended: Setup.exe --silent --dir=$SILENT --log=$DEMO/setup.log"
+  status=0
+  "${session[@]}" "$PACKAGE/Setup.exe" --silent --dir="$SILENT" --log="$DEMO/setup.log" || status=$?
+  echo "   exit code $status"
+  echo "== unattended: UnInstall.exe --silent --keep-data"
+  status=0
+  "${session[@]}" "$SILENT/UnInstall.exe" --silent --keep-data || status=$?
+  echo "   exit code $status; left in $SILENT:"
+  (cd "$SILENT" && find . -type f -printf '   %p\n')
   exit 0
 fi
 

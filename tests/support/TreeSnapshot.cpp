@@ -1,5 +1,6 @@
 #include "tests/support/TreeSnapshot.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -43,6 +44,19 @@ QStringList treeChanges(const TreeSnapshot &before, const TreeSnapshot &after)
             changes << QStringLiteral("added ") + it.key();
     }
     return changes;
+}
+
+void copyTree(const QString &from, const QString &to)
+{
+    const QString source = from.endsWith(QLatin1Char('/')) ? from : from + QLatin1Char('/');
+    const QString target = to.endsWith(QLatin1Char('/')) ? to : to + QLatin1Char('/');
+    QDirIterator it(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString copy = target + file.mid(source.size());
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        QFile::copy(file, copy);
+    }
 }
 
 }  // namespace zvntest

@@ -17,4 +17,7 @@ TreeSnapshot snapshotTree(const QString &root);
 // The entries of after that differ from before, were added or went missing, by path.
 QStringList treeChanges(const TreeSnapshot &before, const TreeSnapshot &after);
 
+// Copies every file under from (hidden ones too) to the same place under to.
+void copyTree(const QString &from, const QString &to);
+
 }  // namespace zvntest

@@ -106,7 +106,7 @@ TEST_F(RemovalTest, RemovalDeletesClientFilesAndLaunchersInSteps)
 
     EXPECT_EQ(percents, (QList<int>{20, 40, 60, 80, 100}));
     EXPECT_EQ(pumps, 5);
-    EXPECT_EQ(statuses.last(), QStringLiteral("已成功卸载[E澜语]"));
+    EXPECT_EQ(statuses.last(), QStringLiteral("程序文件和快捷方式已删除"));
     EXPECT_FALSE(dir.exists(QStringLiteral("opt/KW/KW.exe")));
     EXPECT_FALSE(dir.exists(QStringLiteral("opt/KW/ZvnCntUpd.exe")));
     EXPECT_TRUE(dir.exists(QStringLiteral("opt/KW/UnInstall.exe")));

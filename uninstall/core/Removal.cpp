@@ -77,7 +77,7 @@ void TRemoval::Uninstall(const QString &gStartMenu)
         DelShortcut(name + QStringLiteral(".lnk"), gStartMenu, m_clientFolder);
         DelShortcut(name, gStartMenu, m_clientFolder);
     }
-    step(100, doneText(m_settings.title()));
+    step(100, QStringLiteral("程序文件和快捷方式已删除"));
 }
 
 QString TRemoval::holdDatabase(const QString &database)
