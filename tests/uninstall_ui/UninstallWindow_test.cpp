@@ -311,3 +311,15 @@ TEST_F(UninstallWindowTest, HostileEntriesRemoveNothingOutsideTheClientFolder)
     EXPECT_EQ(readAll(dir.path() + QStringLiteral("/sys/home/doc.txt")), QByteArray("doc"));
     EXPECT_FALSE(QFileInfo::exists(client)) << "the listed folders went";
 }
+
+TEST_F(UninstallWindowTest, AltF4DuringTheRemovalEndsAfterItsStepWithoutTheCloseTimeSteps)
+{
+    open();
+    QTimer::singleShot(0, window.get(), [&] { window->close(); });
+    key('y');
+    EXPECT_TRUE(boxTexts.isEmpty()) << "no question";
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(QFile::exists(client + QStringLiteral("KW.exe"))) << "the removal step finished";
+    EXPECT_TRUE(QFile::exists(client + QStringLiteral("UnInstall.exe")));
+    EXPECT_EQ(readAll(client + QStringLiteral("data/KQD.db")), database);
+}
