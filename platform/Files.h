@@ -26,6 +26,12 @@ inline QString executableFolder()
     return system().programFolder();
 }
 
+// Full path of the running executable, with "/" separators.
+inline QString executableFile()
+{
+    return system().programFile();
+}
+
 // Turns every "\" into "/". Paths from settings, instruction and package files go through it.
 QString toInternalPath(const QString &path);
 
@@ -98,5 +104,20 @@ QString canonicalPath(const QString &path);
 // True when path is folder itself or lies inside it (both resolved through canonicalPath, or as
 // written for the parts that do not exist yet).
 bool isSameOrInside(const QString &path, const QString &folder);
+
+// ---- removal (uninstallation) -----------------------------------------------------------------
+
+// Removes what path names: a file, a link (as a link, its target untouched) or a folder with
+// everything in it, links inside removed as links and never followed. True when something was
+// there and nothing is left.
+bool removeTree(const QString &path);
+
+// Renames from to to on one volume, never replacing an entry at to and never copying. False
+// when to exists, the two lie on different volumes, or the rename fails.
+bool renameNoReplace(const QString &from, const QString &to);
+
+// Creates a new folder with a name no one can foresee (prefix + random characters) inside
+// parent, readable and writable by the owner only. Its path, or empty when it cannot be made.
+QString createPrivateFolder(const QString &parent, const QString &prefix);
 
 }  // namespace platform

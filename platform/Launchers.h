@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace platform {
 
 struct Launcher {
@@ -32,5 +34,12 @@ bool writeLauncher(const QString &folder, const Launcher &launcher, bool onDeskt
 
 // The path a launcher of that name has in folder.
 QString launcherPath(const QString &folder, const QString &name);
+
+// The program a launcher's text starts: the first argument of the Exec key of its
+// [Desktop Entry] group, unquoted and unescaped by the Desktop Entry rules. nullopt when the text
+// has no such key or its first argument is empty or badly quoted.
+std::optional<QString> launcherProgramOfText(const QString &text);
+// The same for a launcher file (read as UTF-8); nullopt also when it cannot be read.
+std::optional<QString> launcherProgram(const QString &path);
 
 }  // namespace platform

@@ -21,6 +21,12 @@ inline QString specialFolder(SpecialFolder which)
 // or an absolute path); "$HOME/Desktop" when the text names none.
 QString desktopFolderFromUserDirs(const QString &userDirsText, const QString &home);
 
+// The desktop or the application menu (Desktop, Applications) of the profile folder profile: the
+// special folder itself when profile is empty or the user's own profile folder (Home), else the
+// same rules applied with profile as the home: its "user-dirs.dirs" names the desktop, its
+// ".local/share/applications" is the menu. Any other folder is the special folder itself.
+QString specialFolderOfProfile(SpecialFolder which, const QString &profile);
+
 // True when the program runs with the rights of the machine's administrator.
 bool runsAsAdministrator();
 

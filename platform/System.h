@@ -49,6 +49,8 @@ public:
 
     // Folder of the running executable, with "/" separators and a trailing "/".
     virtual QString programFolder();
+    // Full path of the running executable, with "/" separators: its file name in programFolder().
+    virtual QString programFile();
 
     // Milliseconds since an arbitrary start, wrapping at 2^32 like the system tick count.
     virtual quint32 tickCount();

@@ -8,10 +8,13 @@
 # one they run offscreen, where nobody can click, so the client starts with Runned = "1"
 # (the mark that skips the confirmation).
 #
-# With "setup": the installer. The sample installation package is laid out from the built
-# programs and Setup.exe is started. With a display it waits for you; without one it runs on a
-# virtual display, driven like the end-to-end test, installs into out/demo-setup/ (launchers and
-# settings store there too) and prints the installed tree, the launchers and the values written.
+# With "setup": the installer and the uninstaller. The sample installation package is laid out
+# from the built programs and Setup.exe is started. With a display it waits for you; without one
+# it runs on a virtual display, driven like the end-to-end test, installs into out/demo-setup/
+# (launchers and settings store there too) and prints the installed tree, the launchers and the
+# values written; then UnInstall.exe removes the installation again, keeping the pupils' data,
+# and what is left is printed; last, the same unattended (Setup.exe --silent, UnInstall.exe
+# --silent --keep-data).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -45,6 +48,33 @@ if [ "${1:-}" = "setup" ]; then
   done
   echo "-- settings store ($DEMO/etc-xdg/Zorvan/ZorvanClient.conf)"
   sed 's/^/   /' "$DEMO/etc-xdg/Zorvan/ZorvanClient.conf"
+
+  mkdir -p "$TARGET/response/unit1"
+  echo "第一单元录音" > "$TARGET/response/unit1/answer.txt"
+  echo
+  echo "== removing it with $TARGET/UnInstall.exe: keep-data ticked, \"y\", Enter"
+  env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u DBUS_SESSION_BUS_ADDRESS HOME="$DEMO/home" \
+    XDG_CONFIG_DIRS="$DEMO/etc-xdg" QT_QPA_PLATFORM=xcb \
+    xvfb-run -a -s "-screen 0 1280x800x24" "$ROOT/tests/e2e/drive_uninstall.sh" "$TARGET/UnInstall.exe" keep
+  echo "-- left in $TARGET (the pupils' data)"
+  (cd "$TARGET" && find . -type f -printf '   %M %7s  %p\n' | sort -k3)
+  echo "-- launchers left"
+  find "$DEMO/home/桌面" "$DEMO/home/.local/share/applications" -name '*.desktop' -printf '   %p\n' 2>/dev/null || true
+
+  # The same, unattended, as IT staff run it: no window, no display, an exit code.
+  SILENT="$DEMO/opt/ZorvanKW-silent"
+  session=(env -u DISPLAY -u QT_QPA_PLATFORM -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u DBUS_SESSION_BUS_ADDRESS
+           HOME="$DEMO/home" XDG_CONFIG_DIRS="$DEMO/etc-xdg")
+  echo
+  echo "== unattended: Setup.exe --silent --dir=$SILENT --log=$DEMO/setup.log"
+  status=0
+  "${session[@]}" "$PACKAGE/Setup.exe" --silent --dir="$SILENT" --log="$DEMO/setup.log" || status=$?
+  echo "   exit code $status"
+  echo "== unattended: UnInstall.exe --silent --keep-data"
+  status=0
+  "${session[@]}" "$SILENT/UnInstall.exe" --silent --keep-data || status=$?
+  echo "   exit code $status; left in $SILENT:"
+  (cd "$SILENT" && find . -type f -printf '   %p\n')
   exit 0
 fi
 

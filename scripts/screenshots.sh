@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Renders the updater's, the finisher's and the installer's windows under a virtual X server into
-# out/screenshots/ (the installer's from the sample installation package).
+# Renders the updater's, the finisher's, the installer's and the uninstaller's windows under a
+# virtual X server into out/screenshots/ (the last two from the sample installation package).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 out="$ROOT/out/screenshots"

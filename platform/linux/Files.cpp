@@ -13,6 +13,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <cerrno>
+#include <cstdlib>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace platform {
@@ -100,6 +104,14 @@ QString System::programFolder()
     if (dir.isEmpty())
         dir = QDir::currentPath();
     return withTrailingSlash(QDir::fromNativeSeparators(dir));
+}
+
+QString System::programFile()
+{
+    // Built on programFolder(), so that a system that names another program folder names the
+    // program file there too.
+    const QString file = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return file.isEmpty() ? QString() : programFolder() + file;
 }
 
 QString toInternalPath(const QString &path)
@@ -457,6 +469,74 @@ bool isSameOrInside(const QString &path, const QString &folder)
     if (p == f)
         return true;
     return p.startsWith(f == QLatin1String("/") ? f : f + QLatin1Char('/'));
+}
+
+}  // namespace platform
+
+// ---- removal (uninstallation) -----------------------------------------------------------------
+
+namespace platform {
+
+namespace {
+
+// The path without trailing separators, so that a link named with one is not taken for the
+// folder it points to.
+QString withoutTrailingSlashes(QString path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+bool nothingAt(const std::filesystem::path &path)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);
+    return !std::filesystem::exists(status) && !std::filesystem::is_symlink(status);
+}
+
+}  // namespace
+
+bool removeTree(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const std::filesystem::path p = fsPath(withoutTrailingSlashes(resolvePath(path)));
+    if (nothingAt(p))
+        return false;
+    // remove_all looks at each entry without following links: a link goes, its target stays.
+    std::error_code ec;
+    std::filesystem::remove_all(p, ec);
+    return nothingAt(p);
+}
+
+bool renameNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(withoutTrailingSlashes(resolvePath(from)));
+    const QByteArray target = QFile::encodeName(withoutTrailingSlashes(resolvePath(to)));
+    if (source.isEmpty() || target.isEmpty())
+        return false;
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system without the no-replace flag: the target is checked just before.
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (!nothingAt(std::filesystem::path(target.toStdString())))
+        return false;
+    return std::rename(source.constData(), target.constData()) == 0;
+}
+
+QString createPrivateFolder(const QString &parent, const QString &prefix)
+{
+    QString base = resolvePath(parent);
+    if (base.isEmpty())
+        return QString();
+    base = withTrailingSlash(base);
+    QByteArray pattern = QFile::encodeName(base + prefix + QStringLiteral("XXXXXX"));
+    // mkdtemp makes the folder with the owner's rights only.
+    if (!::mkdtemp(pattern.data()))
+        return QString();
+    return QFile::decodeName(pattern);
 }
 
 }  // namespace platform

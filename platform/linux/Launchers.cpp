@@ -57,6 +57,38 @@ void markTrusted(const QString &path)
     process.waitForFinished(1000);
 }
 
+// Undoes the escapes of a Desktop Entry string value.
+QString unescapeValue(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c != QLatin1Char('\\') || i + 1 == value.size()) {
+            out += c;
+            continue;
+        }
+        const QChar next = value.at(++i);
+        switch (next.unicode()) {
+        case 's':
+            out += QLatin1Char(' ');
+            break;
+        case 'n':
+            out += QLatin1Char('\n');
+            break;
+        case 't':
+            out += QLatin1Char('\t');
+            break;
+        case 'r':
+            out += QLatin1Char('\r');
+            break;
+        default:
+            out += next;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 bool isUsableLauncherName(const QString &name)
@@ -139,6 +171,67 @@ bool writeLauncher(const QString &folder, const Launcher &launcher, bool onDeskt
     if (onDesktop)
         markTrusted(path);
     return true;
+}
+
+std::optional<QString> launcherProgramOfText(const QString &text)
+{
+    bool inEntry = false;
+    QString exec;
+    bool found = false;
+    for (const QString &rawLine : text.split(QLatin1Char('\n'))) {
+        const QString line = rawLine.trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (!inEntry || eq < 0 || line.left(eq).trimmed() != QLatin1String("Exec"))
+            continue;
+        exec = unescapeValue(line.mid(eq + 1).trimmed());
+        found = true;
+        break;
+    }
+    if (!found)
+        return std::nullopt;
+
+    // The first argument: quoted (with '"', '`', '$' and '\' escaped) or up to the first blank.
+    QString program;
+    if (exec.startsWith(QLatin1Char('"'))) {
+        qsizetype i = 1;
+        bool closed = false;
+        for (; i < exec.size(); ++i) {
+            const QChar c = exec.at(i);
+            if (c == QLatin1Char('\\') && i + 1 < exec.size()) {
+                program += exec.at(++i);
+                continue;
+            }
+            if (c == QLatin1Char('"')) {
+                closed = true;
+                break;
+            }
+            program += c;
+        }
+        if (!closed)
+            return std::nullopt;
+    } else {
+        for (const QChar c : exec) {
+            if (c == QLatin1Char(' ') || c == QLatin1Char('\t'))
+                break;
+            program += c;
+        }
+    }
+    program.replace(QStringLiteral("%%"), QStringLiteral("%"));
+    if (program.isEmpty())
+        return std::nullopt;
+    return program;
+}
+
+std::optional<QString> launcherProgram(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return launcherProgramOfText(QString::fromUtf8(file.readAll()));
 }
 
 }  // namespace platform

@@ -98,6 +98,25 @@ QString desktopFolderFromUserDirs(const QString &userDirsText, const QString &ho
     return fallback;
 }
 
+QString specialFolderOfProfile(SpecialFolder which, const QString &profile)
+{
+    const QString folder = QDir::cleanPath(QDir::fromNativeSeparators(profile));
+    if (profile.isEmpty() || folder == QDir::cleanPath(specialFolder(SpecialFolder::Home)))
+        return specialFolder(which);
+    switch (which) {
+    case SpecialFolder::Desktop: {
+        QFile file(folder + QStringLiteral("/.config/user-dirs.dirs"));
+        if (!file.open(QIODevice::ReadOnly))
+            return folder + QStringLiteral("/Desktop");
+        return desktopFolderFromUserDirs(QString::fromUtf8(file.readAll()), folder);
+    }
+    case SpecialFolder::Applications:
+        return folder + QStringLiteral("/.local/share/applications");
+    default:
+        return specialFolder(which);
+    }
+}
+
 bool runsAsAdministrator()
 {
     return ::geteuid() == 0;

@@ -5,7 +5,7 @@
 #include "platform/Files.h"
 #include "platform/Shell.h"
 #include "platform/SpecialFolders.h"
-#include "platform/Volumes.h"
+#include "setup/core/InstallChecks.h"
 #include "setup/core/InstallHelpers.h"
 #include "setup/core/Installation.h"
 
@@ -17,18 +17,7 @@ namespace {
 template <typename F>
 void guarded(F &&handler)
 {
-    try {
-        handler();
-    } catch (const std::exception &e) {
-        qWarning("installer: %s", qPrintable(errorText(e)));
-    } catch (...) {
-        qWarning("installer: unknown error");
-    }
-}
-
-QString withoutTrailingSlash(const QString &mountPoint)
-{
-    return mountPoint.size() > 1 && mountPoint.endsWith(QLatin1Char('/')) ? mountPoint.chopped(1) : mountPoint;
+    runGuarded("installer", std::forward<F>(handler));
 }
 
 }  // namespace
@@ -93,15 +82,7 @@ void SetupFlow::FormShow()
         m_tags = SetupTags{};
         m_ui.setFolderText(presetFolder() + platform::toInternalPath(m_installDirName));
 
-        // The required space: the files directly in the client tree and in each of its listed
-        // folders, in megabytes, and ten more.
-        qint64 dirBytes = 0;
-        const QString client = m_baseFolder + QStringLiteral("Client/");
-        FolderSize(client, dirBytes);
-        const PackageSettings second(m_settings.path());
-        for (const QString &folder : second.delDirs())
-            FolderSize(client + folder + QLatin1Char('/'), dirBytes);
-        m_requiredMb = dirBytes / 1048576 + 10;
+        m_requiredMb = zvn::setup::requiredMegabytes(m_baseFolder, m_settings);
 
         if (!m_vDisk.isEmpty()) {
             const SpaceTexts texts = GetHardDiskPartitionInfo(m_vDisk);
@@ -115,8 +96,7 @@ void SetupFlow::FormShow()
 
 QString SetupFlow::spaceLine() const
 {
-    return QStringLiteral("所需空间：") + QString::number(m_requiredMb) + QStringLiteral("M ") + m_vDisk +
-           QStringLiteral("盘可用空间：") + m_totalF + QStringLiteral("G");
+    return zvn::setup::spaceLine(m_requiredMb, m_vDisk, m_totalF);
 }
 
 void SetupFlow::edInstallDirChange()
@@ -131,22 +111,17 @@ void SetupFlow::edInstallDirChange()
         // Only an absolute path names a volume; anything else leaves the last state as it was.
         if (!platform::toInternalPath(m_installDir).startsWith(QLatin1Char('/')))
             return;
-        const std::optional<platform::VolumeInfo> volume = platform::volumeOf(m_installDir);
-        if (!volume) {
-            m_ui.setText(Control::lbInstallDirInfo, QStringLiteral("所选择的盘符不存在"));
-            m_dirAvl = false;
+        const FolderCheck check = checkFolder(m_installDir);
+        if (!check.volume.isEmpty())
+            m_vDisk = check.volume;
+        m_dirAvl = check.usable;
+        if (!check.usable) {
+            m_ui.setText(Control::lbInstallDirInfo, check.line);
             return;
         }
-        m_vDisk = withoutTrailingSlash(volume->mountPoint);
-        if (platform::isReadOnlyOrOptical(*volume)) {
-            m_ui.setText(Control::lbInstallDirInfo, QStringLiteral("系统无法安装在光驱上"));
-            m_dirAvl = false;
-            return;
-        }
-        m_totalF = gigabytesText(volume->freeBytes);
-        m_totalS = gigabytesText(volume->totalBytes);
+        m_totalF = check.totalF;
+        m_totalS = check.totalS;
         m_ui.setText(Control::lbInstallDirInfo, spaceLine());
-        m_dirAvl = true;
     });
 }
 
@@ -262,10 +237,7 @@ void SetupFlow::btnInstallClick()
             m_ui.hint(QStringLiteral("目标盘 ") + m_vDisk + QStringLiteral(":") + QStringLiteral(" 空间不够，请安装到其他磁盘!"));
             return;
         }
-        const QString folderPath = platform::toInternalPath(folder);
-        const QString mainProgram = folderPath + (folderPath.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) +
-                                    QStringLiteral("KW.exe");
-        if (platform::fileExists(mainProgram) &&
+        if (isInstalledIn(folder) &&
             !m_ui.ask(QStringLiteral("您在此目录安装过[") + m_title + QStringLiteral("]，是否覆盖?")))
             return;
         runInstallation();

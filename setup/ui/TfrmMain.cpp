@@ -291,14 +291,7 @@ void TfrmMain::moveTop(Control control, int top)
 
 bool TfrmMain::loadPicture(Control control, const QString &path)
 {
-    auto *label = qobject_cast<QLabel *>(widgetOf(control));
-    if (!label)
-        return false;
-    const QImage picture = zvn::ui::readPicture(path);
-    if (picture.isNull())
-        return false;
-    label->setPixmap(QPixmap::fromImage(picture));
-    return true;
+    return zvn::ui::loadPictureInto(qobject_cast<QLabel *>(widgetOf(control)), path);
 }
 
 void TfrmMain::loadInstallButton(const QString &normalPath, const QString &downPath)

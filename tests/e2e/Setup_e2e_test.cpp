@@ -1,5 +1,7 @@
 // The built Setup.exe on a virtual X display, driven by xdotool: installs the sample package into
 // a temporary folder, with the launchers and the settings store in redirected XDG folders.
+#include "tests/support/VirtualDisplay.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -20,66 +22,21 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// A virtual X server on a free display, for the life of the object.
-class VirtualDisplay {
-public:
-    bool start()
-    {
-        m_server.setProgram(QStringLiteral("Xvfb"));
-        m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                               QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                               QStringLiteral("tcp")});
-        m_server.start();
-        if (!m_server.waitForStarted(5000))
-            return false;
-        for (int i = 0; i < 100 && m_display.isEmpty(); ++i) {
-            m_server.waitForReadyRead(100);
-            m_display = QString::fromLatin1(m_server.readAllStandardOutput()).trimmed();
-        }
-        return !m_display.isEmpty();
-    }
-    ~VirtualDisplay()
-    {
-        m_server.terminate();
-        m_server.waitForFinished(3000);
-    }
-    QString name() const { return QLatin1Char(':') + m_display; }
-
-private:
-    QProcess m_server;
-    QString m_display;
-};
-
 }  // namespace
 
 TEST(SetupProgram, InstallsTheSamplePackageDrivenByItsWindow)
 {
-    for (const char *tool : {"Xvfb", "xdotool"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed";
-    }
+    if (const QString tool = zvntest::missingDesktopTool(); !tool.isEmpty())
+        GTEST_SKIP() << qPrintable(tool) << " is not installed";
     if (!QFile::exists(kPackage + QStringLiteral("Setup.exe")))
         GTEST_SKIP() << "the sample package (zvn_sample_package) is not part of this build";
-    VirtualDisplay display;
+    zvntest::VirtualDisplay display;
     ASSERT_TRUE(display.start());
 
     QTemporaryDir dir;
     const QString home = dir.path() + QStringLiteral("/home");
     const QString target = dir.path() + QStringLiteral("/opt/ZorvanKW");
-    QDir().mkpath(home + QStringLiteral("/.config"));
-    QFile dirs(home + QStringLiteral("/.config/user-dirs.dirs"));
-    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-    dirs.write("XDG_DESKTOP_DIR=\"$HOME/桌面\"\n");
-    dirs.close();
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display.name());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("HOME"), home);
-    env.remove(QStringLiteral("XDG_CONFIG_HOME"));
-    env.remove(QStringLiteral("XDG_DATA_HOME"));
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), dir.path() + QStringLiteral("/etc-xdg"));
+    const QProcessEnvironment env = zvntest::sandboxedSession(dir.path(), display.name());
     QProcess driver;
     driver.setProcessEnvironment(env);
     driver.start(QStringLiteral("bash"), {kDriver, kPackage + QStringLiteral("Setup.exe"), target});

@@ -11,18 +11,9 @@ target="$2"
 store="${XDG_CONFIG_DIRS%%:*}"
 store="${store:-/etc/xdg}/Zorvan/ZorvanClient.conf"
 
-"$setup_exe" &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
-
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "the installer's window did not appear" >&2; exit 1; }
-sleep 0.5
+source "$(dirname "$0")/window_driver.sh"
+start_program "$setup_exe"
+wait_for_window "the installer's window"
 
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
 
@@ -46,10 +37,4 @@ sleep 1.5
 click 167 295    # untick run-now
 click 344 295    # untick show-new-features
 click 275 351    # finish
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then echo "the installer did not end" >&2; exit 1; fi
-trap - EXIT
-wait "$pid"
+wait_for_end "the installer"

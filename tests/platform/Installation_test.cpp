@@ -339,3 +339,34 @@ TEST(Shell, OpensAsTheInvokingUserWhenRunThroughSudoOrPkexec)
     // user database.
     EXPECT_EQ(platform::commandForInvokingUser(command, 0, env("PKEXEC_UID", "notanumber")), command);
 }
+
+// What the uninstaller relies on: a rename that never replaces and never copies, private folders,
+// and the program's own file in a faked program folder.
+TEST(Removal, RenameNeverReplacesNorCopiesAndPrivateFoldersAreTheOwners)
+{
+    QTemporaryDir dir;
+    writeFile(dir.path() + QStringLiteral("/a/KQD.db"), "answers");
+    writeFile(dir.path() + QStringLiteral("/b/kqd.DB"), "other");
+    EXPECT_FALSE(platform::renameNoReplace(dir.path() + QStringLiteral("/a/KQD.db"), dir.path() + QStringLiteral("/b/KQD.db")))
+        << "a name that matches without regard to case is there";
+    EXPECT_TRUE(platform::renameNoReplace(dir.path() + QStringLiteral("/a/KQD.db"), dir.path() + QStringLiteral("/b/held.db")));
+    EXPECT_EQ(readFile(dir.path() + QStringLiteral("/b/held.db")), QByteArray("answers"));
+    EXPECT_EQ(readFile(dir.path() + QStringLiteral("/b/kqd.DB")), QByteArray("other"));
+    QTemporaryDir other(QStringLiteral("/dev/shm/zvn-test-XXXXXX"));
+    if (other.isValid()) {
+        EXPECT_FALSE(platform::renameNoReplace(dir.path() + QStringLiteral("/b/held.db"), other.path() + QStringLiteral("/x")))
+            << "another volume";
+        EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/b/held.db")));
+    }
+
+    const QString folder = platform::createPrivateFolder(dir.path() + QStringLiteral("/b"), QStringLiteral(".hold-"));
+    ASSERT_TRUE(folder.startsWith(dir.path() + QStringLiteral("/b/.hold-")));
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+    EXPECT_NE(platform::createPrivateFolder(dir.path() + QStringLiteral("/b"), QStringLiteral(".hold-")), folder);
+    EXPECT_EQ(platform::createPrivateFolder(dir.path() + QStringLiteral("/none/deeper"), QStringLiteral("x")), QString());
+
+    zvntest::FakeSystem sys;
+    sys.fakeProgramFolder(dir.path() + QStringLiteral("/client"));
+    EXPECT_TRUE(platform::executableFile().startsWith(dir.path() + QStringLiteral("/client/zvn_platform_tests")));
+}

@@ -22,6 +22,12 @@ FakeSystem &FakeSystem::fakeProgramFolder(const QString &folder)
     return *this;
 }
 
+FakeSystem &FakeSystem::fakeProgramFile(const QString &path)
+{
+    m_programFile = platform::toInternalPath(path);
+    return *this;
+}
+
 FakeSystem &FakeSystem::fakeShell()
 {
     m_shell = true;
@@ -51,6 +57,16 @@ FakeSystem &FakeSystem::fakeClock(const QDateTime &time)
 QString FakeSystem::programFolder()
 {
     return m_programFolder.isEmpty() ? m_previous->programFolder() : m_programFolder;
+}
+
+QString FakeSystem::programFile()
+{
+    if (!m_programFile.isEmpty())
+        return m_programFile;
+    if (m_programFolder.isEmpty())
+        return m_previous->programFile();
+    const QString real = m_previous->programFile();
+    return m_programFolder + real.mid(real.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 QDateTime FakeSystem::now()

@@ -26,6 +26,9 @@ public:
 
     // The program folder reported from now on.
     FakeSystem &fakeProgramFolder(const QString &folder);
+    // The running executable reported from now on. Unless faked, it is the real executable's
+    // name in the faked program folder.
+    FakeSystem &fakeProgramFile(const QString &path);
     // Shell opens are recorded in opened and answered with shellResult (or by onShellOpen when
     // set) instead of starting anything.
     FakeSystem &fakeShell();
@@ -43,6 +46,7 @@ public:
     FakeSystem &fakeVolume(const std::optional<platform::VolumeInfo> &info);
 
     QString programFolder() override;
+    QString programFile() override;
     QDateTime now() override;
     quint32 tickCount() override;
     void sleepMs(int ms) override;
@@ -70,6 +74,7 @@ public:
 private:
     platform::System *m_previous;
     QString m_programFolder;
+    QString m_programFile;
     bool m_shell = false;
     bool m_processes = false;
     bool m_windows = false;

@@ -1,11 +1,12 @@
 // zvn_artwork <client folder> [<built-in folder>]
-// zvn_artwork --package <package folder> [<installer built-in folder>]
+// zvn_artwork --package <package folder> [<installer built-in folder> [<uninstaller built-in folder>]]
 //
 // Writes the pictures a client folder carries (pic/Upgrage/..., pic/Dlg/..., Resource/Logo.ico)
 // and, when a second folder is given, the pictures compiled into the updater's windows.
 // With --package: the installer's picture set (Resource/Background2/) and the uninstaller's in
 // the client tree (Client/Resource/Background2/) of an installation package, and, when a second
-// folder is given, the pictures compiled into the installer's window.
+// folder is given, the pictures compiled into the installer's window (and, with a third, into
+// the uninstaller's).
 #include "tools/artwork/Artwork.h"
 
 #include <QDir>
@@ -123,6 +124,18 @@ bool writeSetupBuiltInPictures(const QString &folder)
     return ok;
 }
 
+bool writeUninstallBuiltInPictures(const QString &folder)
+{
+    using namespace artwork;
+    bool ok = true;
+    ok &= save(folder, QStringLiteral("background.png"), uninstallBackground(UninstallScreen::Main));
+    ok &= save(folder, QStringLiteral("close.png"), setupCloseButton(0));
+    ok &= save(folder, QStringLiteral("closeDown.png"), setupCloseButton(1));
+    ok &= save(folder, QStringLiteral("closeOver.png"), setupCloseButton(2));
+    ok &= save(folder, QStringLiteral("checkBox.png"), tickBox(false));
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -133,13 +146,15 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args.at(1) == QLatin1String("--package")) {
         bool ok = writePackagePictures(args.at(2));
-        if (args.size() == 4)
+        if (args.size() >= 4)
             ok &= writeSetupBuiltInPictures(args.at(3));
+        if (args.size() >= 5)
+            ok &= writeUninstallBuiltInPictures(args.at(4));
         return ok ? 0 : 1;
     }
     if (args.size() < 2 || args.size() > 3) {
         std::fprintf(stderr, "usage: zvn_artwork <client folder> [<built-in folder>]\n"
-                             "       zvn_artwork --package <package folder> [<installer built-in folder>]\n");
+                             "       zvn_artwork --package <package folder> [<installer built-in folder> [<uninstaller built-in folder>]]\n");
         return 2;
     }
     bool ok = writeClientPictures(args.at(1));

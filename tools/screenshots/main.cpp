@@ -4,13 +4,15 @@
 // their main states and saves what they look like. Nothing is checked or downloaded: the
 // network results shown are set here. With an installation package, the installer's window is
 // shown too, in its compact, expanded, installing and completion screens (it installs the package
-// into a temporary folder, with launchers and settings there too).
+// into a temporary folder, with launchers and settings there too), and then the uninstaller's
+// window in that installation, asking, removing and done.
 #include "common/widgets/TClickImage.h"
 #include "common/widgets/TPngButton.h"
 #include "common/widgets/WindowKit.h"
 #include "common/widgets/WizardBoxes.h"
 #include "platform/System.h"
 #include "setup/ui/TfrmMain.h"
+#include "uninstall/ui/TfrmMain.h"
 #include "update_finisher/ui/TfrmMain.h"
 #include "updater/core/UpdaterGlobals.h"
 #include "updater/ui/TfrmConfirm.h"
@@ -137,6 +139,40 @@ void installerScreens(const QString &package)
         if (!installingSaved)
             gOk = false;
         save(&setup, "setup-completion.png");
+    }
+    // The uninstaller in the installation just made.
+    system.folder = work.path() + QStringLiteral("/ZorvanKW/");
+    {
+        zvn::uninstall::TfrmMain uninstall;
+        zvn::wizard::TfrmMsgDlg question(&uninstall);
+        zvn::wizard::TfrmMsgShow hint(&uninstall);
+        uninstall.setMessageBoxes(&question, &hint);
+        uninstall.setQuitHandler([] {});
+        uninstall.show();
+        save(&uninstall, "uninstall-asking.png");
+        whenModal([](QWidget *modal) {
+            save(modal, "uninstall-question.png");
+            modal->close();
+        });
+        uninstall.flow().btnNoClick();
+        uninstall.flow().imgCkbxKeepUserLocalDataClick();
+        bool removingSaved = false;
+        QTimer shot;
+        QObject::connect(&shot, &QTimer::timeout, [&] {
+            if (!removingSaved && uninstall.flow().removing() && !uninstall.btnYes->isVisible()) {
+                removingSaved = true;
+                const QString path = QDir(gOut).filePath(QStringLiteral("uninstall-removing.png"));
+                gOk &= uninstall.grab().save(path);
+                std::printf("%s\n", qPrintable(path));
+            }
+        });
+        shot.start(0);
+        uninstall.flow().btnYesClick();
+        shot.stop();
+        if (!removingSaved)
+            gOk = false;
+        save(&uninstall, "uninstall-done.png");
+        // The window goes without its close-time steps: the pictures are all that is wanted.
     }
     platform::setSystem(previous);
 }
