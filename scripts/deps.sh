@@ -16,6 +16,8 @@ packages=(
   curl                   # the benchmark's download baseline
   xvfb xauth x11-utils   # a virtual display: screenshots, and the window-lookup test (xev, xprop)
   fonts-wqy-microhei     # a CJK font, so that Chinese renders as glyphs
+  libsodium-dev          # Ed25519 signatures of patch archives
+  clang libclang-rt-14-dev  # the fuzz targets: clang and its libFuzzer runtime
 )
 
 missing=()
