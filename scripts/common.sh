@@ -25,6 +25,7 @@ BUILD_DIR="$ROOT/build/main"        # programs, tools and tests
 DEMO_BUILD_DIR="$ROOT/build/demo"   # the demo's programs and tools, with the development patch key
 ASAN_BUILD_DIR="$ROOT/build/asan"   # the core tests under the sanitizers
 BENCH_BUILD_DIR="$ROOT/build/bench" # the benchmarks (Release)
+FUZZ_BUILD_DIR="$ROOT/build/fuzz"   # the fuzz targets (clang, libFuzzer, sanitizers)
 
 # configure_main: configure the full build (programs, tools and tests).
 configure_main() {
@@ -49,4 +50,12 @@ configure_asan() {
 configure_bench() {
   cmake -S "$ROOT" -B "$BENCH_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "${DEV_SETTINGS[@]}" \
     -DZVN_BUILD_BENCH=ON -DZVN_BUILD_GUI=OFF -DZVN_BUILD_TESTS=OFF -DZVN_BUILD_TOOLS=ON
+}
+
+# configure_fuzz: the libFuzzer targets of fuzz/, built with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+configure_fuzz() {
+  cmake -S "$ROOT" -B "$FUZZ_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${DEV_SETTINGS[@]}" \
+    -DCMAKE_CXX_COMPILER=clang++-14 -DZVN_SANITIZE=ON -DZVN_BUILD_FUZZ=ON \
+    -DZVN_BUILD_GUI=OFF -DZVN_BUILD_TOOLS=OFF -DZVN_BUILD_TESTS=OFF
 }

@@ -17,7 +17,7 @@ packages=(
   xvfb xauth x11-utils   # a virtual display: screenshots, and the window-lookup test (xev, xprop)
   fonts-wqy-microhei     # a CJK font, so that Chinese renders as glyphs
   libsodium-dev          # Ed25519 signatures of patch archives
-  clang libclang-rt-14-dev  # the fuzz targets: clang and its libFuzzer runtime
+  clang-14 libclang-rt-14-dev  # the fuzz targets: clang and its libFuzzer runtime
 )
 
 missing=()

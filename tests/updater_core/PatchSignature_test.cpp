@@ -22,7 +22,6 @@
 #include <sodium.h>
 
 using namespace zvn::upd;
-using zvntest::ZipItem;
 
 namespace {
 
