@@ -153,7 +153,7 @@ TEST(PatchSignature, VerifiesTheWholeFileWithTheKey)
 {
     QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/a.zip");
-    const QByteArray bytes("PK\x03\x04 some archive bytes", 25);
+    const QByteArray bytes = QByteArrayLiteral("PK\x03\x04 some archive bytes");
     ASSERT_TRUE(zvntest::writeTestFile(file, bytes));
     const QByteArray key = patchPublicKey();
     ASSERT_EQ(key.size(), kPatchPublicKeyBytes) << "the development key is linked in";
@@ -176,7 +176,7 @@ TEST(PatchSignature, VerifiesTheWholeFileWithTheKey)
     for (const Case &c : cases)
         EXPECT_FALSE(fVerifyPatchFile(file, c.signature, c.key)) << c.what;
 
-    ASSERT_TRUE(zvntest::writeTestFile(file, flipped(bytes, 24)));
+    ASSERT_TRUE(zvntest::writeTestFile(file, flipped(bytes, bytes.size() - 1)));
     EXPECT_FALSE(fVerifyPatchFile(file, good, key)) << "a byte of the file changed";
     EXPECT_FALSE(fVerifyPatchFile(dir.path() + QStringLiteral("/missing.zip"), good, key));
     ASSERT_TRUE(zvntest::writeTestFile(file, QByteArray()));
