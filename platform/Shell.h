@@ -4,6 +4,9 @@
 #include "platform/System.h"
 
 #include <QString>
+#include <QStringList>
+
+class QProcessEnvironment;
 
 namespace platform {
 
@@ -11,9 +14,21 @@ namespace platform {
 // arguments and its folder as working folder, after its execute permission has been set if it
 // lacked it (programs arrive through archives and copies that do not carry it); any other file,
 // folder or URL goes to the desktop's default handler. True when the start was handed over.
-inline bool shellOpen(const QString &target)
+// With OpenAs::DesktopUser, a program running as root through sudo or pkexec opens the item as
+// the user who started it (a document or program meant for the person at the desktop).
+inline bool shellOpen(const QString &target, OpenAs as = OpenAs::Caller)
 {
-    return system().shellOpen(target);
+    return system().shellOpen(target, as);
 }
+
+}  // namespace platform
+
+namespace platform {
+
+// The command line that runs command as the user who started this program through sudo
+// (SUDO_USER) or pkexec (PKEXEC_UID) when it runs as root (effectiveUid 0); command itself
+// otherwise.
+QStringList commandForInvokingUser(const QStringList &command, uint effectiveUid,
+                                   const QProcessEnvironment &environment);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# The updater's whole run against the local stand-in update service:
+# scripts/demo.sh [setup]
+#
+# Without an argument: the updater's whole run against the local stand-in update service:
 #   1. a component patch (copy, delete, move, two database scripts) downloaded and deployed;
 #   2. a patch carrying a newer updater: hand-over to the finisher, restart, deployment;
 #   3. a tampered patch: its signature does not match, it is refused and nothing changes.
@@ -7,10 +9,46 @@
 # With a display the windows are visible and the confirmation waits for a person; without
 # one they run offscreen, where nobody can click, so the client starts with Runned = "1"
 # (the mark that skips the confirmation).
+#
+# With "setup": the installer. The sample installation package is laid out from the built
+# programs and Setup.exe is started. With a display it waits for you; without one it runs on a
+# virtual display, driven like the end-to-end test, installs into out/demo-setup/ (launchers and
+# settings store there too) and prints the installed tree, the launchers and the values written.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 "$ROOT/scripts/deps.sh"
+
+if [ "${1:-}" = "setup" ]; then
+  echo "== building the installer and the sample package"
+  configure_main >/dev/null
+  cmake --build "$BUILD_DIR" -j "$JOBS" --target zvn_sample_package
+  PACKAGE="$BUILD_DIR/package"
+  if [ -n "${DISPLAY:-}" ] && command -v xdpyinfo >/dev/null && xdpyinfo >/dev/null 2>&1; then
+    echo "== starting $PACKAGE/Setup.exe"
+    "$PACKAGE/Setup.exe"
+    exit 0
+  fi
+  DEMO="$ROOT/out/demo-setup"
+  rm -rf "$DEMO"
+  mkdir -p "$DEMO/home/.config"
+  printf 'XDG_DESKTOP_DIR="$HOME/桌面"\n' > "$DEMO/home/.config/user-dirs.dirs"
+  TARGET="$DEMO/opt/ZorvanKW"
+  echo "== no display: installing into $TARGET on a virtual display, driven by xdotool"
+  env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u DBUS_SESSION_BUS_ADDRESS HOME="$DEMO/home" \
+    XDG_CONFIG_DIRS="$DEMO/etc-xdg" QT_QPA_PLATFORM=xcb \
+    xvfb-run -a -s "-screen 0 1280x800x24" "$ROOT/tests/e2e/drive_setup.sh" "$PACKAGE/Setup.exe" "$TARGET"
+  echo "-- installed tree"
+  (cd "$TARGET" && find . -type f -printf '   %M %7s  %p\n' | sort -k3)
+  echo "-- launchers"
+  for f in "$DEMO"/home/桌面/*.desktop "$DEMO"/home/.local/share/applications/*.desktop; do
+    echo "   $f"
+    sed 's/^/      /' "$f"
+  done
+  echo "-- settings store ($DEMO/etc-xdg/Zorvan/ZorvanClient.conf)"
+  sed 's/^/   /' "$DEMO/etc-xdg/Zorvan/ZorvanClient.conf"
+  exit 0
+fi
 
 echo "== building"
 configure_demo >/dev/null

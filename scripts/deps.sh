@@ -16,6 +16,8 @@ packages=(
   curl                   # the benchmark's download baseline
   xvfb xauth x11-utils   # a virtual display: screenshots, and the window-lookup test (xev, xprop)
   fonts-wqy-microhei     # a CJK font, so that Chinese renders as glyphs
+  desktop-file-utils     # desktop-file-validate: the tests check the installer's launchers with it
+  xdotool                # drives the built installer's window under Xvfb (end-to-end test, demo)
   libsodium-dev          # Ed25519 signatures of patch archives
   clang-14 libclang-rt-14-dev  # the fuzz targets: clang and its libFuzzer runtime
 )

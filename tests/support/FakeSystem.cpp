@@ -89,12 +89,56 @@ bool FakeSystem::windowWithTitleExists(const QString &title)
     return windowExists;
 }
 
-bool FakeSystem::shellOpen(const QString &target)
+bool FakeSystem::shellOpen(const QString &target, platform::OpenAs as)
 {
     if (!m_shell)
-        return m_previous->shellOpen(target);
+        return m_previous->shellOpen(target, as);
     opened.append(target);
+    openedAs.append(as);
     return onShellOpen ? onShellOpen(target) : shellResult;
+}
+
+}  // namespace zvntest
+
+namespace zvntest {
+
+FakeSystem &FakeSystem::fakeSpecialFolders(const QString &root)
+{
+    using platform::SpecialFolder;
+    QString base = platform::toInternalPath(root);
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    specialFolders = {
+        {SpecialFolder::Home, base + QStringLiteral("home")},
+        {SpecialFolder::Desktop, base + QStringLiteral("desktop")},
+        {SpecialFolder::Applications, base + QStringLiteral("applications")},
+        {SpecialFolder::SystemAutostart, base + QStringLiteral("autostart")},
+        {SpecialFolder::SystemSettings, base + QStringLiteral("etc-xdg")},
+        {SpecialFolder::UserSettings, base + QStringLiteral("config")},
+        {SpecialFolder::Programs, base + QStringLiteral("programs")},
+    };
+    return *this;
+}
+
+FakeSystem &FakeSystem::fakeVolume(const std::optional<platform::VolumeInfo> &info)
+{
+    m_volumes = true;
+    volume = info;
+    return *this;
+}
+
+QString FakeSystem::specialFolder(platform::SpecialFolder which)
+{
+    const auto it = specialFolders.constFind(which);
+    return it != specialFolders.constEnd() ? *it : m_previous->specialFolder(which);
+}
+
+std::optional<platform::VolumeInfo> FakeSystem::volumeOf(const QString &path)
+{
+    if (!m_volumes)
+        return m_previous->volumeOf(path);
+    volumePathsAsked.append(path);
+    return volume;
 }
 
 }  // namespace zvntest
