@@ -3,7 +3,9 @@
 #
 # Without an argument: the updater's whole run against the local stand-in update service:
 #   1. a component patch (copy, delete, move, two database scripts) downloaded and deployed;
-#   2. a patch carrying a newer updater: hand-over to the finisher, restart, deployment.
+#   2. a patch carrying a newer updater: hand-over to the finisher, restart, deployment;
+#   3. a tampered patch: its signature does not match, it is refused and nothing changes.
+# The client is built with the development patch key and every patch is signed with it.
 # With a display the windows are visible and the confirmation waits for a person; without
 # one they run offscreen, where nobody can click, so the client starts with Runned = "1"
 # (the mark that skips the confirmation).
@@ -79,12 +81,12 @@ if [ "${1:-}" = "setup" ]; then
 fi
 
 echo "== building"
-configure_main >/dev/null
-cmake --build "$BUILD_DIR" -j "$JOBS" --target ZvnCntUpd ZvnCntUpdEx KW zvn_standin zvn_patch_builder \
+configure_demo >/dev/null
+cmake --build "$DEMO_BUILD_DIR" -j "$JOBS" --target ZvnCntUpd ZvnCntUpdEx KW zvn_standin zvn_patch_builder \
   zvn_dbtool zvn_versionstamp
 
-BIN="$BUILD_DIR/bin"
-PROGRAMS="$BUILD_DIR/client"
+BIN="$DEMO_BUILD_DIR/bin"
+PROGRAMS="$DEMO_BUILD_DIR/client"
 DEMO="$ROOT/out/demo"
 CLIENT="$DEMO/client"
 SERVER="$DEMO/server"
@@ -196,7 +198,7 @@ cnt=2
 upddb1=sql\01_add_column.sql
 upddb2=sql\02_practice_log.sql
 EOF
-"$BIN/zvn_patch_builder" "$P1" "$SERVER/download/demo_patch1.zip" --manifest "$SERVER/patches.jsonl" \
+"$BIN/zvn_patch_builder" "$P1" "$SERVER/download/demo_patch1.zip" --sign "$DEV_PATCH_KEY" --manifest "$SERVER/patches.jsonl" \
   --time 201401010800 --description "新增听力练习" --downuri demo_patch1.zip
 
 echo "== starting the stand-in update service on 127.0.0.1:$PORT"
@@ -257,7 +259,7 @@ updateEx=1
 cnt=1
 copy1=lib\speaking.dat-lib\speaking.dat
 EOF
-"$BIN/zvn_patch_builder" "$P2" "$SERVER/download/demo_patch2.zip" --manifest "$SERVER/patches.jsonl" \
+"$BIN/zvn_patch_builder" "$P2" "$SERVER/download/demo_patch2.zip" --sign "$DEV_PATCH_KEY" --manifest "$SERVER/patches.jsonl" \
   --time 201402010800 --description "口语练习与新版更新程序" --downuri demo_patch2.zip
 if [ $headless -eq 1 ]; then
   sed -i 's/^Runned=.*/Runned=1\r/' "$CLIENT/ZvnCntUpd.exe.cfg"
@@ -270,6 +272,35 @@ show_files lib/speaking.dat ZvnCntUpdNew.exe
 echo "-- update/updateNotes.cfg"
 tr -d '\r' < "$CLIENT/update/updateNotes.cfg" | sed 's/^/   /'
 echo "-- Runned: $(grep -i '^Runned' "$CLIENT/ZvnCntUpd.exe.cfg" | tr -d '\r')"
+
+echo
+echo "== demo 3: a tampered patch"
+P3="$DEMO/src/demo_patch3"
+mkdir -p "$P3"
+echo "a program nobody published" > "$P3/KW.exe"
+crlf > "$P3/UpdateList.lst" <<'EOF'
+[copy]
+cnt=1
+copy1=KW.exe-KW.exe
+EOF
+"$BIN/zvn_patch_builder" "$P3" "$SERVER/download/demo_patch3.zip" --sign "$DEV_PATCH_KEY" \
+  --manifest "$SERVER/patches.jsonl" --time 201403010800 --description "被篡改的补丁" --downuri demo_patch3.zip
+# Someone between the server and the client changes one byte of the signed archive.
+offset=$(( $(stat -c %s "$SERVER/download/demo_patch3.zip") / 2 ))
+byte=$(od -An -tu1 -j "$offset" -N 1 "$SERVER/download/demo_patch3.zip" | tr -d ' ')
+printf "\\$(printf '%03o' $(( byte ^ 1 )))" \
+  | dd of="$SERVER/download/demo_patch3.zip" bs=1 seek="$offset" conv=notrunc status=none
+echo "   one byte of demo_patch3.zip changed after signing"
+if [ $headless -eq 1 ]; then
+  sed -i 's/^Runned=.*/Runned=1\r/' "$CLIENT/ZvnCntUpd.exe.cfg"
+fi
+kw_before=$(sha256sum < "$CLIENT/KW.exe")
+run_updater
+echo "-- what changed"
+if [ "$(sha256sum < "$CLIENT/KW.exe")" = "$kw_before" ]; then echo "   KW.exe unchanged"; else echo "   KW.exe CHANGED"; fi
+show_files update/demo_patch3.zip update/demo_patch3.zip.sig update/demo_patch3
+echo "-- update/updateNotes.cfg"
+tr -d '\r' < "$CLIENT/update/updateNotes.cfg" | sed 's/^/   /'
 
 echo
 echo "== stopping the stand-in service"

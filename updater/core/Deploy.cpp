@@ -14,6 +14,7 @@
 #include "updater/core/InternetCheck.h"
 #include "updater/core/PatchInfo.h"
 #include "updater/core/PatchRecord.h"
+#include "updater/core/PatchSignature.h"
 #include "updater/core/UpdateDecision.h"
 #include "updater/core/UpdaterGlobals.h"
 #include "zvn_build_settings.h"
@@ -81,6 +82,7 @@ bool fGetUpdate(const StepReport &report, int connectTimeoutMs)
             return false;
         }
 
+        bool downloaded = false;
         if (!platform::fileExists(archive)) {
             report.setTitle(QStringLiteral("正在下载更新包..."));
             report.pumpEvents();
@@ -89,6 +91,7 @@ bool fGetUpdate(const StepReport &report, int connectTimeoutMs)
             switch (fDownloadArchive(url, archive, gLatestPatch.size, report.pump, connectTimeoutMs)) {
             case DownloadOutcome::Complete:
                 report.setStatus(QStringLiteral("下载完成！"));
+                downloaded = true;
                 break;
             case DownloadOutcome::Empty:
                 pWriteLog(QStringLiteral("E006-下载更新包发生异常"));
@@ -104,6 +107,9 @@ bool fGetUpdate(const StepReport &report, int connectTimeoutMs)
             pWriteLog(QStringLiteral("E009-更新包不存在"));
             return false;
         }
+        // A build with a patch key deploys only a signed archive, checked again on every run.
+        if (!fCheckPatchSignature(archive, downloaded, report, connectTimeoutMs))
+            return false;
         report.pumpEvents();
         return fDeployPatch(archive, report);
     } catch (...) {
