@@ -8,6 +8,9 @@
 //   zvn_bench update CLIENT PORT ARCHIVE SIZE
 //                                       fGetUpdate: download of ARCHIVE from the stand-in on
 //                                       127.0.0.1:PORT, then the deployment
+//   zvn_bench install PACKAGE TARGET    the installer's procedure (pInstall: copy, read-only
+//                                       clearing, settings-store values) of the package folder
+//                                       into TARGET, without launchers
 //
 // Every measuring mode prints ok, ms, and the peak resident size (VmHWM) before and after.
 #include "common/ClientFolder.h"
@@ -15,6 +18,7 @@
 #include "common/UpdateLog.h"
 #include "common/UpdaterConfig.h"
 #include "platform/System.h"
+#include "setup/core/Installation.h"
 #include "updater/core/Archive.h"
 #include "updater/core/Deploy.h"
 #include "updater/core/PatchInfo.h"
@@ -48,7 +52,7 @@ qint64 peakRssKiB()
 int usage()
 {
     std::fputs("usage: zvn_bench gen FOLDER FILES MIB | extract ARCHIVE DEST | deploy CLIENT ARCHIVE |"
-                " update CLIENT PORT ARCHIVE SIZE\n",
+                " update CLIENT PORT ARCHIVE SIZE | install PACKAGE TARGET\n",
                 stderr);
     return 2;
 }
@@ -161,6 +165,16 @@ int main(int argc, char **argv)
         zvn::upd::gLatestPatch.size = args[4].toLongLong();
         zvn::upd::gPatchFile = zvn::updateFolder() + args[3];
         return measure([] { return zvn::upd::fGetUpdate(zvn::upd::StepReport{}); });
+    }
+    if (mode == QLatin1String("install") && args.size() == 3) {
+        const QString package = args[1].endsWith(QLatin1Char('/')) ? args[1] : args[1] + QLatin1Char('/');
+        zvn::setup::TInstallation installation(package, zvn::PackageSettings::under(package),
+                                               zvn::setup::InstallReport{});
+        zvn::setup::InstallChoices choices;
+        choices.installDir = args[2];
+        choices.desktopShortcuts = false;
+        choices.quickStartShortcuts = false;
+        return measure([&] { return installation.pInstall(choices); });
     }
     return usage();
 }

@@ -8,6 +8,8 @@ set(ZVN_SERVICE_NAMESPACE "http://webservice.zorvan.com/" CACHE STRING
     "Target namespace of the update service (an http URI ending in /)")
 set(ZVN_ARCHIVE_PASSWORD "" CACHE STRING "Password of the patch archives (five printable ASCII characters)")
 set(ZVN_DATABASE_KEY "" CACHE STRING "Key of the encrypted client database (four ASCII characters)")
+set(ZVN_PATCH_PUBLIC_KEY "" CACHE STRING
+    "Public key patch archives must be signed with: Base64 of the 32-byte Ed25519 key (zvn_patch_builder keygen prints it); empty: unsigned patches are deployed")
 set(ZVN_VERSION "1.0.0.1" CACHE STRING "Four-part file version stamped into the suite's programs")
 
 if(ZVN_ARCHIVE_PASSWORD STREQUAL "")
@@ -24,6 +26,11 @@ endif()
 if(NOT ZVN_DATABASE_KEY MATCHES "^[ -~][ -~][ -~][ -~]$")
   message(FATAL_ERROR "ZVN_DATABASE_KEY must be four ASCII characters.")
 endif()
+string(REPEAT "[A-Za-z0-9+/]" 42 _zvn_base64_42)
+if(NOT ZVN_PATCH_PUBLIC_KEY STREQUAL "" AND NOT ZVN_PATCH_PUBLIC_KEY MATCHES "^${_zvn_base64_42}[AEIMQUYcgkosw048]=$")
+  message(FATAL_ERROR "ZVN_PATCH_PUBLIC_KEY must be the Base64 text of a 32-byte public key (44 characters), "
+                      "as zvn_patch_builder keygen prints it, or empty.")
+endif()
 if(NOT ZVN_PROBE_URL MATCHES "^http://")
   message(FATAL_ERROR "ZVN_PROBE_URL must be a full http URL.")
 endif()
@@ -37,7 +44,8 @@ list(GET _zvn_version_parts 2 ZVN_VERSION_RELEASE)
 list(GET _zvn_version_parts 3 ZVN_VERSION_BUILD)
 
 # C++ string literal bodies: escape backslashes and quotes.
-foreach(_v ZVN_DEFAULT_SERVICE_HOST ZVN_PROBE_URL ZVN_SERVICE_NAMESPACE ZVN_ARCHIVE_PASSWORD ZVN_DATABASE_KEY)
+foreach(_v ZVN_DEFAULT_SERVICE_HOST ZVN_PROBE_URL ZVN_SERVICE_NAMESPACE ZVN_ARCHIVE_PASSWORD ZVN_DATABASE_KEY
+           ZVN_PATCH_PUBLIC_KEY)
   string(REPLACE "\\" "\\\\" _esc "${${_v}}")
   string(REPLACE "\"" "\\\"" _esc "${_esc}")
   set(${_v}_LITERAL "${_esc}")

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
+
 #include <stdexcept>
 
 namespace zvn {
@@ -18,5 +20,19 @@ private:
 
 // The message of any caught exception, for status texts.
 QString errorText(const std::exception &e);
+
+// Runs an event handler of a window's flow so that nothing it raises reaches the event loop: an
+// error becomes a warning naming the program.
+template <typename F>
+void runGuarded(const char *program, F &&handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &e) {
+        qWarning("%s: %s", program, qPrintable(errorText(e)));
+    } catch (...) {
+        qWarning("%s: unknown error", program);
+    }
+}
 
 }  // namespace zvn

@@ -107,7 +107,8 @@ std::optional<QString> relativeInside(const QString &relative)
         }
         kept.append(component);
     }
-    if (kept.isEmpty())
+    // "./C:x" and "a/../C:x" are drive-qualified too once worked out.
+    if (kept.isEmpty() || isDriveQualified(kept.first()))
         return std::nullopt;
     return kept.join(QLatin1Char('/'));
 }

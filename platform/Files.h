@@ -9,6 +9,7 @@
 #include "platform/System.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -23,6 +24,12 @@ namespace platform {
 inline QString executableFolder()
 {
     return system().programFolder();
+}
+
+// Full path of the running executable, with "/" separators.
+inline QString executableFile()
+{
+    return system().programFile();
 }
 
 // Turns every "\" into "/". Paths from settings, instruction and package files go through it.
@@ -79,5 +86,61 @@ public:
 private:
     int m_fd = -1;
 };
+
+// ---- trees (installation) ---------------------------------------------------------------------
+
+// What a path names, without following a symbolic link.
+enum class EntryKind { None, File, Folder, Link, Other };
+EntryKind entryKind(const QString &path);
+
+struct FolderEntry {
+    QString name;
+    EntryKind kind = EntryKind::None;
+};
+// The entries of a folder with their kinds (links not followed), "." and ".." excluded, in name
+// order; read in one pass over the folder.
+QList<FolderEntry> folderEntriesWithKinds(const QString &folder);
+
+// Copies the regular file from onto to, both taken exactly as written: no search without regard
+// to case, for tree copies that have listed their folders themselves. An existing file at to is
+// replaced through a temporary file and a rename; the copy keeps the source's permissions with
+// the owner's write permission added (it arrives writable). False for anything but a regular
+// file, or a folder at to.
+bool copyFileExactly(const QString &from, const QString &to);
+
+// Sum of the sizes of the regular files directly in the folder (sub-folders and links add
+// nothing).
+qint64 sizeOfFilesIn(const QString &folder);
+
+// Copies a file, a symbolic link (as a link, never followed) or a folder with everything in it,
+// replacing what is there and creating missing parent folders. Other kinds of entries (devices,
+// pipes) are refused. False when anything could not be copied.
+bool copyEntry(const QString &from, const QString &to);
+
+// Clears "read-only": gives the owner write permission, keeping every other bit (execute bits
+// included). On a folder tree (wholeTree true) every entry below is treated too; links are never
+// followed. False when a permission could not be changed.
+bool makeWritable(const QString &path, bool wholeTree = false);
+
+// The path with links and "." / ".." resolved, when it exists; empty otherwise.
+QString canonicalPath(const QString &path);
+// True when path is folder itself or lies inside it (both resolved through canonicalPath, or as
+// written for the parts that do not exist yet).
+bool isSameOrInside(const QString &path, const QString &folder);
+
+// ---- removal (uninstallation) -----------------------------------------------------------------
+
+// Removes what path names: a file, a link (as a link, its target untouched) or a folder with
+// everything in it, links inside removed as links and never followed. True when something was
+// there and nothing is left.
+bool removeTree(const QString &path);
+
+// Renames from to to on one volume, never replacing an entry at to and never copying. False
+// when to exists, the two lie on different volumes, or the rename fails.
+bool renameNoReplace(const QString &from, const QString &to);
+
+// Creates a new folder with a name no one can foresee (prefix + random characters) inside
+// parent, readable and writable by the owner only. Its path, or empty when it cannot be made.
+QString createPrivateFolder(const QString &parent, const QString &prefix);
 
 }  // namespace platform

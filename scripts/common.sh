@@ -16,15 +16,28 @@ DEV_SETTINGS=(
   -DZVN_PROBE_URL="http://127.0.0.1:$PROBE_PORT/"
 )
 
+# The development patch signing key (sample/patch-signing): the demo's client is built with its
+# public key and the demo signs its patches with it. Never for a real client.
+DEV_PATCH_KEY="$ROOT/sample/patch-signing/dev-signing.key"
+
 # The build folders, one per purpose, all under build/.
 BUILD_DIR="$ROOT/build/main"        # programs, tools and tests
+DEMO_BUILD_DIR="$ROOT/build/demo"   # the demo's programs and tools, with the development patch key
 ASAN_BUILD_DIR="$ROOT/build/asan"   # the core tests under the sanitizers
 BENCH_BUILD_DIR="$ROOT/build/bench" # the benchmarks (Release)
+FUZZ_BUILD_DIR="$ROOT/build/fuzz"   # the fuzz targets (clang, libFuzzer, sanitizers)
 
 # configure_main: configure the full build (programs, tools and tests).
 configure_main() {
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${DEV_SETTINGS[@]}" \
     -DZVN_BUILD_TESTS=ON -DZVN_BUILD_TOOLS=ON -DZVN_BUILD_GUI=ON
+}
+
+# configure_demo: the programs and tools of the demo, with the development patch public key.
+configure_demo() {
+  cmake -S "$ROOT" -B "$DEMO_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${DEV_SETTINGS[@]}" \
+    -DZVN_PATCH_PUBLIC_KEY="$(head -n 1 "$DEV_PATCH_KEY.pub")" \
+    -DZVN_BUILD_TESTS=OFF -DZVN_BUILD_TOOLS=ON -DZVN_BUILD_GUI=ON
 }
 
 # configure_asan: the core tests alone, with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -37,4 +50,12 @@ configure_asan() {
 configure_bench() {
   cmake -S "$ROOT" -B "$BENCH_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "${DEV_SETTINGS[@]}" \
     -DZVN_BUILD_BENCH=ON -DZVN_BUILD_GUI=OFF -DZVN_BUILD_TESTS=OFF -DZVN_BUILD_TOOLS=ON
+}
+
+# configure_fuzz: the libFuzzer targets of fuzz/, built with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+configure_fuzz() {
+  cmake -S "$ROOT" -B "$FUZZ_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${DEV_SETTINGS[@]}" \
+    -DCMAKE_CXX_COMPILER=clang++-14 -DZVN_SANITIZE=ON -DZVN_BUILD_FUZZ=ON \
+    -DZVN_BUILD_GUI=OFF -DZVN_BUILD_TOOLS=OFF -DZVN_BUILD_TESTS=OFF
 }

@@ -1,22 +1,92 @@
 #!/usr/bin/env bash
-# The updater's whole run against the local stand-in update service:
+# scripts/demo.sh [setup]
+#
+# Without an argument: the updater's whole run against the local stand-in update service:
 #   1. a component patch (copy, delete, move, two database scripts) downloaded and deployed;
-#   2. a patch carrying a newer updater: hand-over to the finisher, restart, deployment.
+#   2. a patch carrying a newer updater: hand-over to the finisher, restart, deployment;
+#   3. a tampered patch: its signature does not match, it is refused and nothing changes.
+# The client is built with the development patch key and every patch is signed with it.
 # With a display the windows are visible and the confirmation waits for a person; without
 # one they run offscreen, where nobody can click, so the client starts with Runned = "1"
 # (the mark that skips the confirmation).
+#
+# With "setup": the installer and the uninstaller. The sample installation package is laid out
+# from the built programs and Setup.exe is started. With a display it waits for you; without one
+# it runs on a virtual display, driven like the end-to-end test, installs into out/demo-setup/
+# (launchers and settings store there too) and prints the installed tree, the launchers and the
+# values written; then UnInstall.exe removes the installation again, keeping the pupils' data,
+# and what is left is printed; last, the same unattended (Setup.exe --silent, UnInstall.exe
+# --silent --keep-data).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 "$ROOT/scripts/deps.sh"
 
+if [ "${1:-}" = "setup" ]; then
+  echo "== building the installer and the sample package"
+  configure_main >/dev/null
+  cmake --build "$BUILD_DIR" -j "$JOBS" --target zvn_sample_package
+  PACKAGE="$BUILD_DIR/package"
+  if [ -n "${DISPLAY:-}" ] && command -v xdpyinfo >/dev/null && xdpyinfo >/dev/null 2>&1; then
+    echo "== starting $PACKAGE/Setup.exe"
+    "$PACKAGE/Setup.exe"
+    exit 0
+  fi
+  DEMO="$ROOT/out/demo-setup"
+  rm -rf "$DEMO"
+  mkdir -p "$DEMO/home/.config"
+  printf 'XDG_DESKTOP_DIR="$HOME/桌面"\n' > "$DEMO/home/.config/user-dirs.dirs"
+  TARGET="$DEMO/opt/ZorvanKW"
+  echo "== no display: installing into $TARGET on a virtual display, driven by xdotool"
+  env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u DBUS_SESSION_BUS_ADDRESS HOME="$DEMO/home" \
+    XDG_CONFIG_DIRS="$DEMO/etc-xdg" QT_QPA_PLATFORM=xcb \
+    xvfb-run -a -s "-screen 0 1280x800x24" "$ROOT/tests/e2e/drive_setup.sh" "$PACKAGE/Setup.exe" "$TARGET"
+  echo "-- installed tree"
+  (cd "$TARGET" && find . -type f -printf '   %M %7s  %p\n' | sort -k3)
+  echo "-- launchers"
+  for f in "$DEMO"/home/桌面/*.desktop "$DEMO"/home/.local/share/applications/*.desktop; do
+    echo "   $f"
+    sed 's/^/      /' "$f"
+  done
+  echo "-- settings store ($DEMO/etc-xdg/Zorvan/ZorvanClient.conf)"
+  sed 's/^/   /' "$DEMO/etc-xdg/Zorvan/ZorvanClient.conf"
+
+  mkdir -p "$TARGET/response/unit1"
+  echo "第一单元录音" > "$TARGET/response/unit1/answer.txt"
+  echo
+  echo "== removing it with $TARGET/UnInstall.exe: keep-data ticked, \"y\", Enter"
+  env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u DBUS_SESSION_BUS_ADDRESS HOME="$DEMO/home" \
+    XDG_CONFIG_DIRS="$DEMO/etc-xdg" QT_QPA_PLATFORM=xcb \
+    xvfb-run -a -s "-screen 0 1280x800x24" "$ROOT/tests/e2e/drive_uninstall.sh" "$TARGET/UnInstall.exe" keep
+  echo "-- left in $TARGET (the pupils' data)"
+  (cd "$TARGET" && find . -type f -printf '   %M %7s  %p\n' | sort -k3)
+  echo "-- launchers left"
+  find "$DEMO/home/桌面" "$DEMO/home/.local/share/applications" -name '*.desktop' -printf '   %p\n' 2>/dev/null || true
+
+  # The same, unattended, as IT staff run it: no window, no display, an exit code.
+  SILENT="$DEMO/opt/ZorvanKW-silent"
+  session=(env -u DISPLAY -u QT_QPA_PLATFORM -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u DBUS_SESSION_BUS_ADDRESS
+           HOME="$DEMO/home" XDG_CONFIG_DIRS="$DEMO/etc-xdg")
+  echo
+  echo "== unattended: Setup.exe --silent --dir=$SILENT --log=$DEMO/setup.log"
+  status=0
+  "${session[@]}" "$PACKAGE/Setup.exe" --silent --dir="$SILENT" --log="$DEMO/setup.log" || status=$?
+  echo "   exit code $status"
+  echo "== unattended: UnInstall.exe --silent --keep-data"
+  status=0
+  "${session[@]}" "$SILENT/UnInstall.exe" --silent --keep-data || status=$?
+  echo "   exit code $status; left in $SILENT:"
+  (cd "$SILENT" && find . -type f -printf '   %p\n')
+  exit 0
+fi
+
 echo "== building"
-configure_main >/dev/null
-cmake --build "$BUILD_DIR" -j "$JOBS" --target ZvnCntUpd ZvnCntUpdEx KW zvn_standin zvn_patch_builder \
+configure_demo >/dev/null
+cmake --build "$DEMO_BUILD_DIR" -j "$JOBS" --target ZvnCntUpd ZvnCntUpdEx KW zvn_standin zvn_patch_builder \
   zvn_dbtool zvn_versionstamp
 
-BIN="$BUILD_DIR/bin"
-PROGRAMS="$BUILD_DIR/client"
+BIN="$DEMO_BUILD_DIR/bin"
+PROGRAMS="$DEMO_BUILD_DIR/client"
 DEMO="$ROOT/out/demo"
 CLIENT="$DEMO/client"
 SERVER="$DEMO/server"
@@ -128,7 +198,7 @@ cnt=2
 upddb1=sql\01_add_column.sql
 upddb2=sql\02_practice_log.sql
 EOF
-"$BIN/zvn_patch_builder" "$P1" "$SERVER/download/demo_patch1.zip" --manifest "$SERVER/patches.jsonl" \
+"$BIN/zvn_patch_builder" "$P1" "$SERVER/download/demo_patch1.zip" --sign "$DEV_PATCH_KEY" --manifest "$SERVER/patches.jsonl" \
   --time 201401010800 --description "新增听力练习" --downuri demo_patch1.zip
 
 echo "== starting the stand-in update service on 127.0.0.1:$PORT"
@@ -189,7 +259,7 @@ updateEx=1
 cnt=1
 copy1=lib\speaking.dat-lib\speaking.dat
 EOF
-"$BIN/zvn_patch_builder" "$P2" "$SERVER/download/demo_patch2.zip" --manifest "$SERVER/patches.jsonl" \
+"$BIN/zvn_patch_builder" "$P2" "$SERVER/download/demo_patch2.zip" --sign "$DEV_PATCH_KEY" --manifest "$SERVER/patches.jsonl" \
   --time 201402010800 --description "口语练习与新版更新程序" --downuri demo_patch2.zip
 if [ $headless -eq 1 ]; then
   sed -i 's/^Runned=.*/Runned=1\r/' "$CLIENT/ZvnCntUpd.exe.cfg"
@@ -202,6 +272,35 @@ show_files lib/speaking.dat ZvnCntUpdNew.exe
 echo "-- update/updateNotes.cfg"
 tr -d '\r' < "$CLIENT/update/updateNotes.cfg" | sed 's/^/   /'
 echo "-- Runned: $(grep -i '^Runned' "$CLIENT/ZvnCntUpd.exe.cfg" | tr -d '\r')"
+
+echo
+echo "== demo 3: a tampered patch"
+P3="$DEMO/src/demo_patch3"
+mkdir -p "$P3"
+echo "a program nobody published" > "$P3/KW.exe"
+crlf > "$P3/UpdateList.lst" <<'EOF'
+[copy]
+cnt=1
+copy1=KW.exe-KW.exe
+EOF
+"$BIN/zvn_patch_builder" "$P3" "$SERVER/download/demo_patch3.zip" --sign "$DEV_PATCH_KEY" \
+  --manifest "$SERVER/patches.jsonl" --time 201403010800 --description "被篡改的补丁" --downuri demo_patch3.zip
+# Someone between the server and the client changes one byte of the signed archive.
+offset=$(( $(stat -c %s "$SERVER/download/demo_patch3.zip") / 2 ))
+byte=$(od -An -tu1 -j "$offset" -N 1 "$SERVER/download/demo_patch3.zip" | tr -d ' ')
+printf "\\$(printf '%03o' $(( byte ^ 1 )))" \
+  | dd of="$SERVER/download/demo_patch3.zip" bs=1 seek="$offset" conv=notrunc status=none
+echo "   one byte of demo_patch3.zip changed after signing"
+if [ $headless -eq 1 ]; then
+  sed -i 's/^Runned=.*/Runned=1\r/' "$CLIENT/ZvnCntUpd.exe.cfg"
+fi
+kw_before=$(sha256sum < "$CLIENT/KW.exe")
+run_updater
+echo "-- what changed"
+if [ "$(sha256sum < "$CLIENT/KW.exe")" = "$kw_before" ]; then echo "   KW.exe unchanged"; else echo "   KW.exe CHANGED"; fi
+show_files update/demo_patch3.zip update/demo_patch3.zip.sig update/demo_patch3
+echo "-- update/updateNotes.cfg"
+tr -d '\r' < "$CLIENT/update/updateNotes.cfg" | sed 's/^/   /'
 
 echo
 echo "== stopping the stand-in service"

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-httpserver-dev
-  libqt6websockets6-dev  # Qt HttpServer's CMake package asks for Qt WebSockets
+  qt6-websockets-dev     # Qt HttpServer's CMake package asks for Qt WebSockets
   libgl-dev              # Qt Gui's CMake package needs the OpenGL headers
   libx11-dev             # window lookup by title (the platform layer reads the X client list)
   libzip-dev             # patch archives, traditional and AES encryption
@@ -16,6 +16,10 @@ packages=(
   curl                   # the benchmark's download baseline
   xvfb xauth x11-utils   # a virtual display: screenshots, and the window-lookup test (xev, xprop)
   fonts-wqy-microhei     # a CJK font, so that Chinese renders as glyphs
+  desktop-file-utils     # desktop-file-validate: the tests check the installer's launchers with it
+  xdotool                # drives the built installer's window under Xvfb (end-to-end test, demo)
+  libsodium-dev          # Ed25519 signatures of patch archives
+  clang-14 libclang-rt-14-dev  # the fuzz targets: clang and its libFuzzer runtime
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the suite and runs every test: the full build, then the core tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of every fuzz target.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -18,6 +18,10 @@ configure_asan
 cmake --build "$ASAN_BUILD_DIR" -j "$JOBS" --target zvn_core_tests
 
 status=0
+# Every fuzz target replays its corpus (the inputs that once failed among them) and then fuzzes
+# for a few seconds: about a minute in all.
+"$ROOT/scripts/fuzz.sh" 10 || status=1
+
 echo "== tests"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300 || status=1
 echo "== core tests under AddressSanitizer and UndefinedBehaviorSanitizer"

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QLabel>
 
 namespace zvn::ui {
 
@@ -33,6 +34,17 @@ QPixmap readPictureOrThrow(const QString &path)
     if (image.isNull())
         throw zvn::Error(QStringLiteral("无法加载图片 ") + path + QStringLiteral("：") + reason);
     return QPixmap::fromImage(image);
+}
+
+bool loadPictureInto(QLabel *label, const QString &path)
+{
+    if (!label)
+        return false;
+    const QImage picture = readPicture(path);
+    if (picture.isNull())
+        return false;
+    label->setPixmap(QPixmap::fromImage(picture));
+    return true;
 }
 
 }  // namespace zvn::ui

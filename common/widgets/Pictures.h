@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QString>
 
+class QLabel;
+
 namespace zvn::ui {
 
 // The picture in the file (PNG, BMP, JPEG, ICO, ...); a null image when the file is missing or
@@ -14,5 +16,9 @@ QImage readPicture(const QString &path, QString *reason = nullptr);
 
 // The same, raising zvn::Error with a Chinese message when the picture cannot be read.
 QPixmap readPictureOrThrow(const QString &path);
+
+// Shows the picture in the file in label. False, and the picture shown before kept, when the
+// file cannot be read as a picture.
+bool loadPictureInto(QLabel *label, const QString &path);
 
 }  // namespace zvn::ui

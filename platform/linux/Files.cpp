@@ -9,18 +9,20 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
-
-// The temporary file of a copy is the target's name with this and a random tail.
-const QLatin1String kCopySuffix(".zvn-copy-");
 
 QString withTrailingSlash(QString path)
 {
@@ -42,6 +44,59 @@ QString matchEntry(const QString &folder, const QString &name)
     return QString();
 }
 
+std::filesystem::path fsPath(const QString &path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// True when both paths name one file (the same device and inode).
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa{};
+    struct stat sb{};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool addOwnerWrite(const std::filesystem::path &path)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);
+    if (ec)
+        return false;
+    if (std::filesystem::is_symlink(status))
+        return true;  // a link has no permissions of its own; its target is not ours to change
+    if ((status.permissions() & std::filesystem::perms::owner_write) != std::filesystem::perms::none)
+        return true;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add,
+                                 ec);
+    return !ec;
+}
+
+// The temporary file of a copy is the target's name with this and a random tail.
+const QLatin1String kCopySuffix(".zvn-copy-");
+
+// Copies source into a temporary file beside target and renames it over target, so that a
+// failed copy never leaves a half-written file under the target's name. The kernel copies the
+// bytes (copy_file_range or sendfile); the permissions come along, with the owner's write
+// permission added when ownerWritable is set.
+bool copyThroughTemporary(const QString &source, const QString &target, bool ownerWritable)
+{
+    const QString temporary = target + kCopySuffix + QString::number(QRandomGenerator::global()->generate64(), 36);
+    const std::filesystem::path tmpPath = fsPath(temporary);
+    std::error_code ec;
+    if (!std::filesystem::copy_file(fsPath(source), tmpPath, std::filesystem::copy_options::none, ec)
+        || (ownerWritable && !addOwnerWrite(tmpPath))) {
+        std::filesystem::remove(tmpPath, ec);
+        return false;
+    }
+    if (std::rename(tmpPath.c_str(), QFile::encodeName(target).constData()) != 0) {
+        std::filesystem::remove(tmpPath, ec);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // ---- paths ---------------------------------------------------------------------------------
@@ -52,6 +107,14 @@ QString System::programFolder()
     if (dir.isEmpty())
         dir = QDir::currentPath();
     return withTrailingSlash(QDir::fromNativeSeparators(dir));
+}
+
+QString System::programFile()
+{
+    // Built on programFolder(), so that a system that names another program folder names the
+    // program file there too.
+    const QString file = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return file.isEmpty() ? QString() : programFolder() + file;
 }
 
 QString toInternalPath(const QString &path)
@@ -130,29 +193,29 @@ bool copyFile(const QString &from, const QString &to, bool overwrite)
     const QFileInfo sourceInfo(source);
     if (!sourceInfo.exists() || !sourceInfo.isFile())
         return false;
-    if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
-        return true;
     const QFileInfo targetInfo(target);
     if (targetInfo.exists()) {
+        if (sameFile(source, target))
+            return true;
         if (!overwrite || targetInfo.isDir())
             return false;
     }
-    // Copy into a temporary file beside the target and rename it over the target, so that a
-    // failed copy never leaves a half-written file under the target's name. The kernel copies
-    // the bytes (copy_file_range or sendfile); the permissions come along.
-    const QString temporary = target + kCopySuffix + QString::number(QRandomGenerator::global()->generate64(), 36);
-    const std::filesystem::path tmpPath(QFile::encodeName(temporary).toStdString());
+    return copyThroughTemporary(source, target, false);
+}
+
+bool copyFileExactly(const QString &from, const QString &to)
+{
     std::error_code ec;
-    if (!std::filesystem::copy_file(std::filesystem::path(QFile::encodeName(source).toStdString()), tmpPath,
-                                    std::filesystem::copy_options::none, ec)) {
-        std::filesystem::remove(tmpPath, ec);
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(fsPath(from), ec)))
         return false;
+    const std::filesystem::file_status target = std::filesystem::symlink_status(fsPath(to), ec);
+    if (std::filesystem::exists(target)) {
+        if (std::filesystem::is_directory(target))
+            return false;
+        if (sameFile(from, to))
+            return addOwnerWrite(fsPath(to));
     }
-    if (std::rename(tmpPath.c_str(), QFile::encodeName(target).constData()) != 0) {
-        std::filesystem::remove(tmpPath, ec);
-        return false;
-    }
-    return true;
+    return copyThroughTemporary(from, to, true);
 }
 
 bool moveFile(const QString &from, const QString &to)
@@ -305,6 +368,247 @@ void AppendOnlyFile::close()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+}
+
+}  // namespace platform
+
+// ---- trees (installation) ---------------------------------------------------------------------
+
+namespace platform {
+
+namespace {
+
+
+
+bool copyLink(const std::filesystem::path &from, const std::filesystem::path &to)
+{
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::read_symlink(from, ec);
+    if (ec)
+        return false;
+    const std::filesystem::file_status existing = std::filesystem::symlink_status(to, ec);
+    if (std::filesystem::exists(existing) || std::filesystem::is_symlink(existing)) {
+        if (std::filesystem::is_directory(existing) && !std::filesystem::is_symlink(existing))
+            return false;
+        std::filesystem::remove(to, ec);
+        if (ec)
+            return false;
+    }
+    std::filesystem::create_symlink(target, to, ec);
+    return !ec;
+}
+
+bool copyTreeEntry(const QString &from, const QString &to)
+{
+    switch (entryKind(from)) {
+    case EntryKind::File:
+        return (QFileInfo(to).isDir() ? false : copyFile(from, to, true));
+    case EntryKind::Link:
+        return copyLink(fsPath(from), fsPath(to));
+    case EntryKind::Folder: {
+        if (entryKind(to) != EntryKind::Folder && !QDir().mkpath(to))
+            return false;
+        bool ok = true;
+        const QStringList entries = QDir(from).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                         QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString &name : entries)
+            ok = copyTreeEntry(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name) && ok;
+        return ok;
+    }
+    case EntryKind::None:
+    case EntryKind::Other:
+        break;
+    }
+    return false;
+}
+
+bool makeTreeWritable(const std::filesystem::path &path)
+{
+    bool ok = addOwnerWrite(path);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(path, ec)))
+        return ok;
+    for (std::filesystem::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+        ok = makeTreeWritable(it->path()) && ok;
+    return ok && !ec;
+}
+
+}  // namespace
+
+EntryKind entryKind(const QString &path)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(fsPath(resolvePath(path)), ec);
+    if (ec || !std::filesystem::exists(status)) {
+        return std::filesystem::is_symlink(status) ? EntryKind::Link : EntryKind::None;
+    }
+    if (std::filesystem::is_symlink(status))
+        return EntryKind::Link;
+    if (std::filesystem::is_regular_file(status))
+        return EntryKind::File;
+    if (std::filesystem::is_directory(status))
+        return EntryKind::Folder;
+    return EntryKind::Other;
+}
+
+QList<FolderEntry> folderEntriesWithKinds(const QString &folder)
+{
+    QList<FolderEntry> entries;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(fsPath(resolvePath(folder)), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        FolderEntry entry;
+        entry.name = QFile::decodeName(QByteArray::fromStdString(it->path().filename().string()));
+        std::error_code kindError;
+        const std::filesystem::file_status status = it->symlink_status(kindError);
+        if (kindError)
+            entry.kind = EntryKind::None;
+        else if (std::filesystem::is_symlink(status))
+            entry.kind = EntryKind::Link;
+        else if (std::filesystem::is_regular_file(status))
+            entry.kind = EntryKind::File;
+        else if (std::filesystem::is_directory(status))
+            entry.kind = EntryKind::Folder;
+        else
+            entry.kind = EntryKind::Other;
+        entries.append(entry);
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry &a, const FolderEntry &b) { return a.name < b.name; });
+    return entries;
+}
+
+qint64 sizeOfFilesIn(const QString &folder)
+{
+    qint64 total = 0;
+    const QString base = withTrailingSlash(resolvePath(folder));
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(fsPath(base), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code sizeError;
+        if (it->is_regular_file(sizeError) && !it->is_symlink(sizeError)) {
+            const std::uintmax_t size = it->file_size(sizeError);
+            if (!sizeError)
+                total += static_cast<qint64>(size);
+        }
+    }
+    return total;
+}
+
+bool copyEntry(const QString &from, const QString &to)
+{
+    const QString source = resolvePath(from);
+    const QString target = resolvePath(to);
+    if (source.isEmpty() || target.isEmpty())
+        return false;
+    const qsizetype slash = target.lastIndexOf(QLatin1Char('/'));
+    if (slash > 0 && !QFileInfo(target.left(slash)).isDir() && !QDir().mkpath(target.left(slash)))
+        return false;
+    // A folder copied into itself would never end.
+    if (entryKind(source) == EntryKind::Folder && isSameOrInside(target, source))
+        return false;
+    return copyTreeEntry(source, target);
+}
+
+bool makeWritable(const QString &path, bool wholeTree)
+{
+    const std::filesystem::path p = fsPath(resolvePath(path));
+    return wholeTree ? makeTreeWritable(p) : addOwnerWrite(p);
+}
+
+QString canonicalPath(const QString &path)
+{
+    return QFileInfo(resolvePath(path)).canonicalFilePath();
+}
+
+bool isSameOrInside(const QString &path, const QString &folder)
+{
+    // The existing head of each path is resolved through its links; the rest is kept as written.
+    const auto normalised = [](const QString &input) {
+        QString rest;
+        QString head = QDir::cleanPath(QDir::fromNativeSeparators(resolvePath(input)));
+        while (!head.isEmpty() && !QFileInfo::exists(head)) {
+            const qsizetype slash = head.lastIndexOf(QLatin1Char('/'));
+            if (slash < 0)
+                break;
+            rest = head.mid(slash) + rest;
+            head = head.left(slash);
+        }
+        const QString canonical = QFileInfo(head.isEmpty() ? QStringLiteral("/") : head).canonicalFilePath();
+        return QDir::cleanPath((canonical.isEmpty() ? head : canonical) + rest);
+    };
+    const QString p = normalised(path);
+    const QString f = normalised(folder);
+    if (p == f)
+        return true;
+    return p.startsWith(f == QLatin1String("/") ? f : f + QLatin1Char('/'));
+}
+
+}  // namespace platform
+
+// ---- removal (uninstallation) -----------------------------------------------------------------
+
+namespace platform {
+
+namespace {
+
+// The path without trailing separators, so that a link named with one is not taken for the
+// folder it points to.
+QString withoutTrailingSlashes(QString path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+bool nothingAt(const std::filesystem::path &path)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);
+    return !std::filesystem::exists(status) && !std::filesystem::is_symlink(status);
+}
+
+}  // namespace
+
+bool removeTree(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const std::filesystem::path p = fsPath(withoutTrailingSlashes(resolvePath(path)));
+    if (nothingAt(p))
+        return false;
+    // remove_all looks at each entry without following links: a link goes, its target stays.
+    std::error_code ec;
+    std::filesystem::remove_all(p, ec);
+    return nothingAt(p);
+}
+
+bool renameNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(withoutTrailingSlashes(resolvePath(from)));
+    const QByteArray target = QFile::encodeName(withoutTrailingSlashes(resolvePath(to)));
+    if (source.isEmpty() || target.isEmpty())
+        return false;
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system without the no-replace flag: the target is checked just before.
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (!nothingAt(std::filesystem::path(target.toStdString())))
+        return false;
+    return std::rename(source.constData(), target.constData()) == 0;
+}
+
+QString createPrivateFolder(const QString &parent, const QString &prefix)
+{
+    QString base = resolvePath(parent);
+    if (base.isEmpty())
+        return QString();
+    base = withTrailingSlash(base);
+    QByteArray pattern = QFile::encodeName(base + prefix + QStringLiteral("XXXXXX"));
+    // mkdtemp makes the folder with the owner's rights only.
+    if (!::mkdtemp(pattern.data()))
+        return QString();
+    return QFile::decodeName(pattern);
 }
 
 }  // namespace platform

@@ -1,4 +1,6 @@
-// The ANSI code page on Linux: UTF-8, with GB18030 for the bytes of Chinese Windows systems.
+// The ANSI code page on Linux. The ANSI code page of this system is UTF-8 whatever the locale
+// says. Files made on the Chinese Windows systems the suite comes from are in code page 936:
+// text that is not valid UTF-8 is read in GB18030, its superset.
 #include "platform/Text.h"
 
 #include <QStringDecoder>

@@ -47,6 +47,10 @@ TEST(Paths, RelativeInside)
         {"//server/share/x", nullptr},
         {"C:x", nullptr},
         {"c:\\windows\\x", nullptr},
+        {"./C:x", nullptr},        // drive-qualified once "." and ".." are worked out
+        {"a/../D:\\x", nullptr},
+        {"a/C:x", "a/C:x"},        // a colon further in is a name like any other
+        {"]:x", "]:x"},
     };
     for (const Case &c : cases) {
         const std::optional<QString> inside = relativeInside(QString::fromUtf8(c.relative));

@@ -5,6 +5,7 @@
 #include "tests/support/TempClient.h"
 #include "tests/support/ZipFixture.h"
 #include "updater/core/Archive.h"
+#include "updater/core/PatchSignature.h"
 #include "updater/core/SqlScript.h"
 #include "updater/core/UpdaterGlobals.h"
 #include "zvn_build_settings.h"
@@ -149,6 +150,43 @@ TEST_F(PatchToolsTest, PublishesToTheStandinPatchList)
     EXPECT_NE(run.exitCode, 0);
     EXPECT_FALSE(QFile::exists(root + QStringLiteral("www/P8.zip")));
     EXPECT_EQ(readTestFile(manifest).trimmed().split('\n').size(), 2);
+}
+
+// keygen makes a key pair; --sign writes the archive's signature beside it, which the public
+// key verifies; an archive built again without --sign loses the old signature.
+TEST_F(PatchToolsTest, SignsArchivesWithAKeyOfItsOwnMaking)
+{
+    const QString key = root + QStringLiteral("keys/maker.key");
+    QDir().mkpath(root + QStringLiteral("keys"));
+    ToolRun run = runTool(QStringLiteral("zvn_patch_builder"), {QStringLiteral("keygen"), key});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(QFileInfo(key).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFileDevice::Permissions()) << "the secret key is readable by its owner only";
+    const QByteArray publicKeyText = readTestFile(key + QStringLiteral(".pub")).trimmed();
+    EXPECT_TRUE(run.out.contains(QString::fromLatin1(publicKeyText))) << run.out.toStdString();
+    const QByteArray publicKey = QByteArray::fromBase64(publicKeyText);
+    ASSERT_EQ(publicKey.size(), zvn::upd::kPatchPublicKeyBytes);
+    const QByteArray secretFile = readTestFile(key);
+    EXPECT_NE(runTool(QStringLiteral("zvn_patch_builder"), {QStringLiteral("keygen"), key}).exitCode, 0);
+    EXPECT_EQ(readTestFile(key), secretFile) << "an existing key is never replaced";
+
+    const QString archive = root + QStringLiteral("www/P9.zip");
+    run = runTool(QStringLiteral("zvn_patch_builder"), {src, archive, QStringLiteral("--sign"), key});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QByteArray signature = readTestFile(archive + QStringLiteral(".sig"));
+    EXPECT_EQ(signature.size(), zvn::upd::kPatchSignatureBytes);
+    EXPECT_TRUE(zvn::upd::fVerifyPatchFile(archive, signature, publicKey));
+
+    // A key file that is not one refuses the build before anything is written.
+    ASSERT_TRUE(writeTestFile(root + QStringLiteral("keys/bad.key"), "# nothing here\nAAAA\n"));
+    run = runTool(QStringLiteral("zvn_patch_builder"),
+                  {src, root + QStringLiteral("www/P10.zip"), QStringLiteral("--sign"), root + QStringLiteral("keys/bad.key")});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_FALSE(QFile::exists(root + QStringLiteral("www/P10.zip")));
+
+    run = runTool(QStringLiteral("zvn_patch_builder"), {src, archive});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(archive + QStringLiteral(".sig"))) << "the old signature would not match";
 }
 
 // A patch the clients could not deploy is refused before an archive is written.

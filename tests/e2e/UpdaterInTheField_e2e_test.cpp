@@ -6,9 +6,9 @@
 #include "platform/WindowLookup.h"
 #include "tests/support/BuiltClient.h"
 #include "tests/support/CipherDb.h"
-#include "tests/support/PrivateDisplay.h"
 #include "tests/support/ProbeSite.h"
 #include "tests/support/StandinProcess.h"
+#include "tests/support/VirtualDisplay.h"
 #include "tests/support/ZipFixture.h"
 #include "zvn_build_settings.h"
 
@@ -396,9 +396,10 @@ TEST_F(FieldE2E, FullLogIsPutAsideAndTheLiveLogStartsAgain)
 // finisher's "frmMain", with nothing appended.
 TEST_F(FieldE2E, DesktopShowsEachWindowsOwnCaption)
 {
-    PrivateDisplay display;
-    if (!display.start())
-        GTEST_SKIP() << qPrintable(display.error());
+    if (const QString missing = missingDesktopTool(); !missing.isEmpty())
+        GTEST_SKIP() << "needs " << qPrintable(missing);
+    VirtualDisplay display;
+    ASSERT_TRUE(display.start());
     display.useInThisProcess();
     QProcessEnvironment desktop;
     desktop.insert(QStringLiteral("DISPLAY"), display.name());

@@ -4,7 +4,7 @@
 #include "platform/Processes.h"
 #include "platform/WindowLookup.h"
 #include "tests/support/BuiltClient.h"
-#include "tests/support/PrivateDisplay.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -161,11 +161,11 @@ TEST(Process, WindowLookupWithoutADisplayFindsNothing)
 TEST(Process, WindowLookupFindsATopLevelWindowByItsExactTitle)
 {
     const QString xev = QStandardPaths::findExecutable(QStringLiteral("xev"));
-    if (xev.isEmpty())
-        GTEST_SKIP() << "needs xev";
-    zvntest::PrivateDisplay server;
+    if (xev.isEmpty() || !zvntest::missingDesktopTool().isEmpty())
+        GTEST_SKIP() << "needs xev, Xvfb and xdotool";
+    zvntest::VirtualDisplay server;
     if (!server.start())
-        GTEST_SKIP() << qPrintable(server.error());
+        GTEST_SKIP() << "no X server could be started";
     const QString display = server.name();
 
     server.useInThisProcess();

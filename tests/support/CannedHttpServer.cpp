@@ -35,12 +35,27 @@ QString CannedHttpServer::url(const QString &path) const
     return QStringLiteral("http://127.0.0.1:%1").arg(port()) + path;
 }
 
-void CannedHttpServer::setReply(int status, const QByteArray &contentType, const QByteArray &body)
+namespace {
+
+QByteArray replyBytes(int status, const QByteArray &contentType, const QByteArray &body)
 {
-    m_raw = "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Status") + "\r\n"
+    return "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Status") + "\r\n"
             + "Content-Type: " + contentType + "\r\n"
             + "Content-Length: " + QByteArray::number(body.size()) + "\r\n"
             + "Connection: close\r\n\r\n" + body;
+}
+
+}  // namespace
+
+void CannedHttpServer::setReply(int status, const QByteArray &contentType, const QByteArray &body)
+{
+    m_raw = replyBytes(status, contentType, body);
+}
+
+void CannedHttpServer::setReplyFor(const QByteArray &target, int status, const QByteArray &contentType,
+                                   const QByteArray &body)
+{
+    m_rawFor.insert(target, replyBytes(status, contentType, body));
 }
 
 void CannedHttpServer::setRawReply(const QByteArray &raw)
@@ -92,7 +107,7 @@ void CannedHttpServer::onReadyRead(QTcpSocket *socket)
     m_requests.append(request);
     if (m_silent)
         return;
-    socket->write(m_raw);
+    socket->write(m_rawFor.value(request.target, m_raw));
     if (!m_stall)
         socket->disconnectFromHost();
 }

@@ -36,6 +36,9 @@ public:
     void setReply(int status, const QByteArray &contentType, const QByteArray &body);
     // The reply as raw bytes, exactly as sent.
     void setRawReply(const QByteArray &raw);
+    // The reply to requests for this target (path and query as sent) only; other targets get
+    // the reply above.
+    void setReplyFor(const QByteArray &target, int status, const QByteArray &contentType, const QByteArray &body);
     // Accept requests but never answer them.
     void setSilent(bool silent) { m_silent = silent; }
     // Send the reply (typically headers and the first bytes of a longer body) and then nothing
@@ -52,6 +55,7 @@ private:
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<Request> m_requests;
     QByteArray m_raw;
+    QHash<QByteArray, QByteArray> m_rawFor;
     bool m_silent = false;
     bool m_stall = false;
 };

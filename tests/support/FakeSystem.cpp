@@ -22,6 +22,12 @@ FakeSystem &FakeSystem::fakeProgramFolder(const QString &folder)
     return *this;
 }
 
+FakeSystem &FakeSystem::fakeProgramFile(const QString &path)
+{
+    m_programFile = platform::toInternalPath(path);
+    return *this;
+}
+
 FakeSystem &FakeSystem::fakeShell()
 {
     m_shell = true;
@@ -51,6 +57,16 @@ FakeSystem &FakeSystem::fakeClock(const QDateTime &time)
 QString FakeSystem::programFolder()
 {
     return m_programFolder.isEmpty() ? m_previous->programFolder() : m_programFolder;
+}
+
+QString FakeSystem::programFile()
+{
+    if (!m_programFile.isEmpty())
+        return m_programFile;
+    if (m_programFolder.isEmpty())
+        return m_previous->programFile();
+    const QString real = m_previous->programFile();
+    return m_programFolder + real.mid(real.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 QDateTime FakeSystem::now()
@@ -94,12 +110,56 @@ bool FakeSystem::windowWithTitleExists(const QString &title)
     return windowExists;
 }
 
-bool FakeSystem::shellOpen(const QString &target)
+bool FakeSystem::shellOpen(const QString &target, platform::OpenAs as)
 {
     if (!m_shell)
-        return m_previous->shellOpen(target);
+        return m_previous->shellOpen(target, as);
     opened.append(target);
+    openedAs.append(as);
     return onShellOpen ? onShellOpen(target) : shellResult;
+}
+
+}  // namespace zvntest
+
+namespace zvntest {
+
+FakeSystem &FakeSystem::fakeSpecialFolders(const QString &root)
+{
+    using platform::SpecialFolder;
+    QString base = platform::toInternalPath(root);
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    specialFolders = {
+        {SpecialFolder::Home, base + QStringLiteral("home")},
+        {SpecialFolder::Desktop, base + QStringLiteral("desktop")},
+        {SpecialFolder::Applications, base + QStringLiteral("applications")},
+        {SpecialFolder::SystemAutostart, base + QStringLiteral("autostart")},
+        {SpecialFolder::SystemSettings, base + QStringLiteral("etc-xdg")},
+        {SpecialFolder::UserSettings, base + QStringLiteral("config")},
+        {SpecialFolder::Programs, base + QStringLiteral("programs")},
+    };
+    return *this;
+}
+
+FakeSystem &FakeSystem::fakeVolume(const std::optional<platform::VolumeInfo> &info)
+{
+    m_volumes = true;
+    volume = info;
+    return *this;
+}
+
+QString FakeSystem::specialFolder(platform::SpecialFolder which)
+{
+    const auto it = specialFolders.constFind(which);
+    return it != specialFolders.constEnd() ? *it : m_previous->specialFolder(which);
+}
+
+std::optional<platform::VolumeInfo> FakeSystem::volumeOf(const QString &path)
+{
+    if (!m_volumes)
+        return m_previous->volumeOf(path);
+    volumePathsAsked.append(path);
+    return volume;
 }
 
 }  // namespace zvntest

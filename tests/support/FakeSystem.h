@@ -7,10 +7,13 @@
 #include "platform/System.h"
 
 #include <QDateTime>
+#include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace zvntest {
 
@@ -23,6 +26,9 @@ public:
 
     // The program folder reported from now on.
     FakeSystem &fakeProgramFolder(const QString &folder);
+    // The running executable reported from now on. Unless faked, it is the real executable's
+    // name in the faked program folder.
+    FakeSystem &fakeProgramFile(const QString &path);
     // Shell opens are recorded in opened and answered with shellResult (or by onShellOpen when
     // set) instead of starting anything.
     FakeSystem &fakeShell();
@@ -33,8 +39,14 @@ public:
     FakeSystem &fakeWindows(bool exists = false);
     // The time of day stays at this time (the tick count stays real).
     FakeSystem &fakeClock(const QDateTime &time);
+    // Every special folder lies under root ("home", "desktop", "applications", "autostart",
+    // "etc-xdg", "config", "programs"); single ones can be changed in specialFolders.
+    FakeSystem &fakeSpecialFolders(const QString &root);
+    // Every path lies on this volume (nullopt: on none).
+    FakeSystem &fakeVolume(const std::optional<platform::VolumeInfo> &info);
 
     QString programFolder() override;
+    QString programFile() override;
     QDateTime now() override;
     quint32 tickCount() override;
     void sleepMs(int ms) override;
@@ -42,9 +54,12 @@ public:
     QStringList processPaths() override;
     bool killProcesses(const QString &name) override;
     bool windowWithTitleExists(const QString &title) override;
-    bool shellOpen(const QString &target) override;
+    bool shellOpen(const QString &target, platform::OpenAs as) override;
+    QString specialFolder(platform::SpecialFolder which) override;
+    std::optional<platform::VolumeInfo> volumeOf(const QString &path) override;
 
     QStringList opened;
+    QList<platform::OpenAs> openedAs;  // with whose rights each was opened
     bool shellResult = true;
     std::function<bool(const QString &)> onShellOpen;
     QStringList processes;
@@ -53,13 +68,18 @@ public:
     QStringList windowTitlesAsked;
     bool windowExists = false;
     QDateTime fixedNow;
+    QMap<platform::SpecialFolder, QString> specialFolders;
+    std::optional<platform::VolumeInfo> volume;
+    QStringList volumePathsAsked;
 
 private:
     platform::System *m_previous;
     QString m_programFolder;
+    QString m_programFile;
     bool m_shell = false;
     bool m_processes = false;
     bool m_windows = false;
+    bool m_volumes = false;
 };
 
 }  // namespace zvntest

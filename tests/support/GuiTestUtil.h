@@ -2,6 +2,7 @@
 // acting on a modal window while its own message loop runs.
 #pragma once
 
+#include "common/widgets/WizardBoxes.h"
 #include "tests/support/TempClient.h"
 
 #include <QApplication>
@@ -66,6 +67,27 @@ inline void whenModal(std::function<void(QWidget *)> action, int triesLeft = 200
             action(modal);
         else if (triesLeft > 0)
             whenModal(action, triesLeft - 1);
+    });
+}
+
+// Answers the next question or hint box of the installer or the uninstaller once it is up, for
+// as long as context lives: appends its text to texts and confirms the question (confirm) or
+// closes the box.
+inline void answerNextBox(QObject *context, bool confirm, QStringList *texts, int triesLeft = 200)
+{
+    QTimer::singleShot(5, context, [context, confirm, texts, triesLeft] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) {
+            if (triesLeft > 0)
+                answerNextBox(context, confirm, texts, triesLeft - 1);
+            return;
+        }
+        auto *box = static_cast<zvn::wizard::TWizardBox *>(modal);
+        texts->append(box->lbContentTxt->text());
+        if (auto *dlg = qobject_cast<zvn::wizard::TfrmMsgDlg *>(modal); dlg && confirm)
+            dlg->pnlConfirmClick();
+        else
+            modal->close();
     });
 }
 

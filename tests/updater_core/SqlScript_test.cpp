@@ -213,4 +213,34 @@ TEST_F(SqlScriptTest, LockedDatabaseFails)
     EXPECT_EQ(values(), QStringList{"a"});
 }
 
+// The split into blocks alone, as the runner uses it: which text each block holds and which
+// line ends it.
+TEST(SqlScriptBlocks, SplitIntoBlocks)
+{
+    using zvn::upd::fSplitScriptBlocks;
+    using zvn::upd::ScriptBlock;
+    const struct Case {
+        const char *what;
+        QStringList lines;
+        std::vector<std::pair<QString, qsizetype>> blocks;
+    } cases[] = {
+        {"no separator: nothing runs", {"CREATE TABLE a(x)", ""}, {}},
+        {"lines trimmed and joined with CR LF", {" \tINSERT INTO t", "VALUES(1) \x01", "GO"},
+         {{"INSERT INTO t\r\nVALUES(1)\r\n", 2}}},
+        {"empty lines stay in the block", {"", "x", " go "}, {{"\r\nx\r\n", 2}}},
+        {"comment lines dropped with their SQL", {"/* c */ DROP TABLE t", "x /*", "*/", "go"},
+         {{"x /*\r\n*/\r\n", 3}}},
+        {"empty blocks", {"go", "Go"}, {{"", 0}, {"", 1}}},
+        {"go; is a line of the next block", {"a", "go;", "gO"}, {{"a\r\ngo;\r\n", 2}}},
+        {"lines after the last separator form no block", {"a", "go", "b"}, {{"a\r\n", 1}}},
+    };
+    for (const Case &c : cases) {
+        const std::vector<ScriptBlock> blocks = fSplitScriptBlocks(c.lines);
+        std::vector<std::pair<QString, qsizetype>> got;
+        for (const ScriptBlock &b : blocks)
+            got.emplace_back(b.text, b.separatorLine);
+        EXPECT_EQ(got, c.blocks) << c.what;
+    }
+}
+
 }  // namespace

@@ -292,3 +292,245 @@ QImage logo(int size)
 }
 
 }  // namespace artwork
+
+namespace artwork {
+
+namespace {
+
+const QColor kGreyText(73, 81, 80);
+
+// The light wizard page: white paper with a blue header band carrying the mark and the title.
+void drawWizardPage(QPainter &p, int w, int h, int bandHeight, const QString &subtitle)
+{
+    p.fillRect(0, 0, w, h, QColor(0xF7, 0xFA, 0xFD));
+    QLinearGradient band(0, 0, w, bandHeight);
+    band.setColorAt(0, kNavy);
+    band.setColorAt(0.6, kBlue);
+    band.setColorAt(1, kOcean);
+    p.fillRect(0, 0, w, bandHeight, band);
+    wave(p, w, bandHeight, bandHeight - 34, 6, 300, 0.4, QColor(255, 255, 255, 14));
+    wave(p, w, bandHeight, bandHeight - 18, 5, 240, 1.7, QColor(255, 255, 255, 20));
+    drawMark(p, QRectF(24, 18, 30, 30));
+    p.setPen(Qt::white);
+    p.setFont(cjkFont(20, true));
+    p.drawText(QRectF(64, 16, 300, 34), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("星衡E澜语"));
+    p.setPen(QColor(255, 255, 255, 200));
+    p.setFont(cjkFont(14, false));
+    p.drawText(QRectF(64 + 110, 16, 200, 34), Qt::AlignLeft | Qt::AlignVCenter, subtitle);
+    p.fillRect(0, bandHeight, w, 1, QColor(0xD5, 0xE3, 0xF0));
+}
+
+void drawHeadline(QPainter &p, int w, int top, const QString &headline, const QString &line)
+{
+    p.setPen(Qt::white);
+    p.setFont(cjkFont(26, true));
+    p.drawText(QRectF(0, top, w, 40), Qt::AlignCenter, headline);
+    p.setPen(QColor(255, 255, 255, 200));
+    p.setFont(cjkFont(14, false));
+    p.drawText(QRectF(0, top + 44, w, 24), Qt::AlignCenter, line);
+}
+
+QImage buttonShape(int w, int h, const QString &caption, bool down, int fontSize)
+{
+    QImage image = canvas(w, h);
+    QPainter p(&image);
+    smooth(p);
+    const QRectF r(1, 1, w - 2, h - 2);
+    QPainterPath shape;
+    shape.addRoundedRect(r, r.height() / 2, r.height() / 2);
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0, down ? QColor(0x3A, 0xA6, 0xE6) : QColor(0x4B, 0xB6, 0xE2));
+    g.setColorAt(1, down ? QColor(0x15, 0x5A, 0x9E) : QColor(0x1D, 0x63, 0xA8));
+    p.fillPath(shape, g);
+    p.setPen(QPen(QColor(255, 255, 255, 70), 1));
+    p.drawPath(shape);
+    p.setPen(Qt::white);
+    p.setFont(cjkFont(fontSize, true));
+    p.drawText(QRectF(0, 0, w, h - 1), Qt::AlignCenter, caption);
+    p.end();
+    return image;
+}
+
+}  // namespace
+
+QImage setupBackground(SetupScreen screen)
+{
+    const int w = 560;
+    const int h = screen == SetupScreen::Option ? 528 : 422;
+    QImage image = canvas(w, h);
+    QPainter p(&image);
+    smooth(p);
+    drawWizardPage(p, w, h, 250, QStringLiteral("安装向导"));
+    if (screen == SetupScreen::Complete) {
+        drawHeadline(p, w, 110, QStringLiteral("安装完成"), QStringLiteral("感谢选择星衡E澜语，祝你学习进步"));
+    } else {
+        drawHeadline(p, w, 110, QStringLiteral("听说训练，从这里开始"),
+                     QStringLiteral("听说训练与教学分析 · 让每一次练习都更顺畅"));
+    }
+    if (screen == SetupScreen::Option) {
+        p.setPen(kGreyText);
+        p.setFont(cjkFont(12, true));
+        p.drawText(QRectF(60, 330, 300, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("安装位置"));
+    }
+    p.end();
+    return image;
+}
+
+QImage setupSlide(int k)
+{
+    const int w = 560, h = 422;
+    QImage image = canvas(w, h);
+    QPainter p(&image);
+    smooth(p);
+    drawWizardPage(p, w, h, 250, QStringLiteral("正在安装"));
+    static const char *const headlines[] = {"随时随地练听说", "智能评分，及时反馈", "教学分析，一目了然"};
+    static const char *const lines[] = {"海量听力与口语练习，覆盖各年级教材", "口语练习即时打分，发音问题清楚标出",
+                                        "班级学情报告，帮老师精准施教"};
+    const int i = ((k - 1) % 3 + 3) % 3;
+    drawHeadline(p, w, 110, QString::fromUtf8(headlines[i]), QString::fromUtf8(lines[i]));
+    // Slide dots.
+    for (int d = 0; d < 3; ++d) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, d == i ? 230 : 90));
+        p.drawEllipse(QPointF(w / 2 - 16 + d * 16, 215), 4, 4);
+    }
+    p.end();
+    return image;
+}
+
+QImage setupButton(const QString &caption, bool down)
+{
+    return buttonShape(198, 43, caption, down, 18);
+}
+
+QImage tickBox(bool ticked)
+{
+    QImage image = canvas(14, 13);
+    QPainter p(&image);
+    smooth(p);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(0.5, 0.5, 12.5, 12), 2.5, 2.5);
+    p.fillPath(box, ticked ? kOcean : QColor(Qt::white));
+    p.setPen(QPen(ticked ? kBlue : QColor(0xA9, 0xB4, 0xC0), 1));
+    p.drawPath(box);
+    if (ticked) {
+        p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(3.2, 6.6), QPointF(5.8, 9.1), QPointF(10.6, 3.8)}));
+    }
+    p.end();
+    return image;
+}
+
+QImage optionArrow(bool up)
+{
+    QImage image = canvas(15, 15);
+    QPainter p(&image);
+    smooth(p);
+    p.setPen(QPen(kOcean, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (up)
+        p.drawPolyline(QPolygonF({QPointF(3.5, 9.5), QPointF(7.5, 5.5), QPointF(11.5, 9.5)}));
+    else
+        p.drawPolyline(QPolygonF({QPointF(3.5, 5.5), QPointF(7.5, 9.5), QPointF(11.5, 5.5)}));
+    p.end();
+    return image;
+}
+
+QImage progressBar(int percent, int width, int height)
+{
+    QImage image = canvas(width, height);
+    QPainter p(&image);
+    smooth(p);
+    const double r = height / 2.0;
+    QPainterPath track;
+    track.addRoundedRect(QRectF(0, 0, width, height), r, r);
+    p.fillPath(track, QColor(0xE1, 0xEA, 0xF2));
+    const double filled = width * qBound(0, percent, 100) / 100.0;
+    if (filled > 0) {
+        QPainterPath bar;
+        bar.addRoundedRect(QRectF(0, 0, qMax(filled, double(height)), height), r, r);
+        QLinearGradient g(0, 0, width, 0);
+        g.setColorAt(0, kAqua);
+        g.setColorAt(1, kBlue);
+        p.fillPath(bar, g);
+    }
+    p.end();
+    return image;
+}
+
+QImage setupCloseButton(int state)
+{
+    QImage image = canvas(13, 11);
+    QPainter p(&image);
+    smooth(p);
+    const QColor colour = state == 0 ? QColor(255, 255, 255, 210) : state == 1 ? QColor(0xC8, 0xE6, 0xFA) : Qt::white;
+    p.setPen(QPen(colour, state == 2 ? 1.8 : 1.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(2, 1.5), QPointF(11, 9.5));
+    p.drawLine(QPointF(11, 1.5), QPointF(2, 9.5));
+    p.end();
+    return image;
+}
+
+QImage folderFrame()
+{
+    QImage image = canvas(392, 35);
+    QPainter p(&image);
+    smooth(p);
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(0.5, 0.5, 391, 34), 4, 4);
+    p.fillPath(frame, Qt::white);
+    p.setPen(QPen(QColor(0xB9, 0xC7, 0xD6), 1));
+    p.drawPath(frame);
+    p.end();
+    return image;
+}
+
+QImage browseButton()
+{
+    QImage image = canvas(47, 35);
+    QPainter p(&image);
+    smooth(p);
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(0.5, 0.5, 46, 34), 4, 4);
+    QLinearGradient g(0, 0, 0, 35);
+    g.setColorAt(0, QColor(0xF5, 0xF9, 0xFD));
+    g.setColorAt(1, QColor(0xE0, 0xEA, 0xF4));
+    p.fillPath(frame, g);
+    p.setPen(QPen(QColor(0xB9, 0xC7, 0xD6), 1));
+    p.drawPath(frame);
+    // A folder.
+    QPainterPath folder;
+    folder.moveTo(14, 12);
+    folder.lineTo(20, 12);
+    folder.lineTo(22, 14);
+    folder.lineTo(33, 14);
+    folder.lineTo(33, 24);
+    folder.lineTo(14, 24);
+    folder.closeSubpath();
+    p.fillPath(folder, kOcean);
+    p.end();
+    return image;
+}
+
+QImage uninstallBackground(UninstallScreen screen)
+{
+    const int w = 410, h = 240;
+    QImage image = canvas(w, h);
+    QPainter p(&image);
+    smooth(p);
+    drawWizardPage(p, w, h, 140, QStringLiteral("卸载向导"));
+    const QString headline = screen == UninstallScreen::Main       ? QStringLiteral("确定要卸载星衡E澜语吗？")
+                             : screen == UninstallScreen::Progress ? QStringLiteral("正在卸载，请稍候……")
+                                                                   : QStringLiteral("卸载完成");
+    p.setPen(Qt::white);
+    p.setFont(cjkFont(20, true));
+    p.drawText(QRectF(0, 70, w, 34), Qt::AlignCenter, headline);
+    p.end();
+    return image;
+}
+
+QImage uninstallButton(const QString &caption, bool down)
+{
+    return buttonShape(103, 34, caption, down, 15);
+}
+
+}  // namespace artwork

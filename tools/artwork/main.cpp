@@ -1,7 +1,12 @@
 // zvn_artwork <client folder> [<built-in folder>]
+// zvn_artwork --package <package folder> [<installer built-in folder> [<uninstaller built-in folder>]]
 //
 // Writes the pictures a client folder carries (pic/Upgrage/..., pic/Dlg/..., Resource/Logo.ico)
 // and, when a second folder is given, the pictures compiled into the updater's windows.
+// With --package: the installer's picture set (Resource/Background2/) and the uninstaller's in
+// the client tree (Client/Resource/Background2/) of an installation package, and, when a second
+// folder is given, the pictures compiled into the installer's window (and, with a third, into
+// the uninstaller's).
 #include "tools/artwork/Artwork.h"
 
 #include <QDir>
@@ -61,6 +66,76 @@ bool writeBuiltInPictures(const QString &folder)
     return ok;
 }
 
+bool writePackagePictures(const QString &package)
+{
+    using namespace artwork;
+    bool ok = true;
+    const QString set = QStringLiteral("Resource/Background2/");
+    ok &= save(package, set + QStringLiteral("InstallMain.png"), setupBackground(SetupScreen::Main));
+    ok &= save(package, set + QStringLiteral("InstallOption.png"), setupBackground(SetupScreen::Option));
+    ok &= save(package, set + QStringLiteral("InstallComplete.png"), setupBackground(SetupScreen::Complete));
+    for (int k = 1; k <= 3; ++k)
+        ok &= save(package, set + QStringLiteral("Install%1.png").arg(k), setupSlide(k));
+    ok &= save(package, set + QStringLiteral("CheckBox.png"), tickBox(false));
+    ok &= save(package, set + QStringLiteral("CheckBoxChecked.png"), tickBox(true));
+    ok &= save(package, set + QStringLiteral("InstallNormal.png"), setupButton(QStringLiteral("立即安装"), false));
+    ok &= save(package, set + QStringLiteral("InstallDown.png"), setupButton(QStringLiteral("立即安装"), true));
+    ok &= save(package, set + QStringLiteral("QuickInstallNormal.png"), setupButton(QStringLiteral("快速安装"), false));
+    ok &= save(package, set + QStringLiteral("QuickInstallDown.png"), setupButton(QStringLiteral("快速安装"), true));
+    ok &= save(package, set + QStringLiteral("InstallCompleteNormal.png"), setupButton(QStringLiteral("完成"), false));
+    ok &= save(package, set + QStringLiteral("InstallCompleteDown.png"), setupButton(QStringLiteral("完成"), true));
+    ok &= save(package, set + QStringLiteral("OptionDown.png"), optionArrow(false));
+    ok &= save(package, set + QStringLiteral("OptionUp.png"), optionArrow(true));
+    for (int percent = 0; percent <= 100; percent += 10)
+        ok &= save(package, set + QStringLiteral("Progress%1.png").arg(percent), progressBar(percent, 515, 13));
+
+    const QString uset = QStringLiteral("Client/Resource/Background2/");
+    ok &= save(package, uset + QStringLiteral("UninstallMain.png"), uninstallBackground(UninstallScreen::Main));
+    ok &= save(package, uset + QStringLiteral("UninstallProgress.png"), uninstallBackground(UninstallScreen::Progress));
+    ok &= save(package, uset + QStringLiteral("UninstallComplete.png"), uninstallBackground(UninstallScreen::Complete));
+    const struct {
+        const char *file;
+        const char *caption;
+    } buttons[] = {{"UninstallYes", "卸载"}, {"UninstallNo", "取消"}, {"Uninstallcomplete", "完成"}};
+    for (const auto &b : buttons) {
+        ok &= save(package, uset + QLatin1String(b.file) + QStringLiteral("Normal.png"),
+                   uninstallButton(QString::fromUtf8(b.caption), false));
+        ok &= save(package, uset + QLatin1String(b.file) + QStringLiteral("Down.png"),
+                   uninstallButton(QString::fromUtf8(b.caption), true));
+    }
+    for (int percent = 0; percent <= 100; percent += 20)
+        ok &= save(package, uset + QStringLiteral("UProgress%1.png").arg(percent), progressBar(percent, 410, 22));
+    ok &= save(package, uset + QStringLiteral("CheckBox.png"), tickBox(false));
+    ok &= save(package, uset + QStringLiteral("CheckBoxChecked.png"), tickBox(true));
+    return ok;
+}
+
+bool writeSetupBuiltInPictures(const QString &folder)
+{
+    using namespace artwork;
+    bool ok = true;
+    ok &= save(folder, QStringLiteral("background.png"), setupBackground(SetupScreen::Main));
+    ok &= save(folder, QStringLiteral("close.png"), setupCloseButton(0));
+    ok &= save(folder, QStringLiteral("closeDown.png"), setupCloseButton(1));
+    ok &= save(folder, QStringLiteral("closeOver.png"), setupCloseButton(2));
+    ok &= save(folder, QStringLiteral("folderFrame.png"), folderFrame());
+    ok &= save(folder, QStringLiteral("browse.png"), browseButton());
+    ok &= save(folder, QStringLiteral("checkBox.png"), tickBox(false));
+    return ok;
+}
+
+bool writeUninstallBuiltInPictures(const QString &folder)
+{
+    using namespace artwork;
+    bool ok = true;
+    ok &= save(folder, QStringLiteral("background.png"), uninstallBackground(UninstallScreen::Main));
+    ok &= save(folder, QStringLiteral("close.png"), setupCloseButton(0));
+    ok &= save(folder, QStringLiteral("closeDown.png"), setupCloseButton(1));
+    ok &= save(folder, QStringLiteral("closeOver.png"), setupCloseButton(2));
+    ok &= save(folder, QStringLiteral("checkBox.png"), tickBox(false));
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -69,8 +144,17 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() >= 3 && args.at(1) == QLatin1String("--package")) {
+        bool ok = writePackagePictures(args.at(2));
+        if (args.size() >= 4)
+            ok &= writeSetupBuiltInPictures(args.at(3));
+        if (args.size() >= 5)
+            ok &= writeUninstallBuiltInPictures(args.at(4));
+        return ok ? 0 : 1;
+    }
     if (args.size() < 2 || args.size() > 3) {
-        std::fprintf(stderr, "usage: zvn_artwork <client folder> [<built-in folder>]\n");
+        std::fprintf(stderr, "usage: zvn_artwork <client folder> [<built-in folder>]\n"
+                             "       zvn_artwork --package <package folder> [<installer built-in folder> [<uninstaller built-in folder>]]\n");
         return 2;
     }
     bool ok = writeClientPictures(args.at(1));

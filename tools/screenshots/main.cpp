@@ -1,12 +1,18 @@
-// zvn_screenshots <client folder> <output folder>
+// zvn_screenshots <client folder> <output folder> [<installation package>]
 //
 // Shows the updater's windows with the pictures of the given client folder, puts them into
 // their main states and saves what they look like. Nothing is checked or downloaded: the
-// network results shown are set here.
+// network results shown are set here. With an installation package, the installer's window is
+// shown too, in its compact, expanded, installing and completion screens (it installs the package
+// into a temporary folder, with launchers and settings there too), and then the uninstaller's
+// window in that installation, asking, removing and done.
 #include "common/widgets/TClickImage.h"
 #include "common/widgets/TPngButton.h"
 #include "common/widgets/WindowKit.h"
+#include "common/widgets/WizardBoxes.h"
 #include "platform/System.h"
+#include "setup/ui/TfrmMain.h"
+#include "uninstall/ui/TfrmMain.h"
 #include "update_finisher/ui/TfrmMain.h"
 #include "updater/core/UpdaterGlobals.h"
 #include "updater/ui/TfrmConfirm.h"
@@ -17,6 +23,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QEnterEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -71,6 +79,104 @@ void whenModal(std::function<void(QWidget *)> action)
     });
 }
 
+// The installer's screens: the package is installed into a temporary folder.
+void installerScreens(const QString &package)
+{
+    QTemporaryDir work;
+    struct PackageSystem : platform::System {
+        QString folder;
+        QString root;
+        QString programFolder() override { return folder; }
+        QString specialFolder(platform::SpecialFolder which) override
+        {
+            switch (which) {
+            case platform::SpecialFolder::Programs:
+                return QStringLiteral("/opt");
+            case platform::SpecialFolder::Desktop:
+                return root + QStringLiteral("/desktop");
+            case platform::SpecialFolder::Applications:
+                return root + QStringLiteral("/applications");
+            default:
+                return root + QStringLiteral("/config");
+            }
+        }
+        bool shellOpen(const QString &, platform::OpenAs) override { return true; }
+    } system;
+    system.folder = QDir(package).absolutePath() + QLatin1Char('/');
+    system.root = work.path();
+    platform::System *previous = &platform::system();
+    platform::setSystem(&system);
+    {
+        zvn::setup::TfrmMain setup;
+        zvn::wizard::TfrmMsgDlg question(&setup);
+        zvn::wizard::TfrmMsgShow hint(&setup);
+        setup.setMessageBoxes(&question, &hint);
+        setup.setQuitHandler([] {});
+        setup.show();
+        save(&setup, "setup-compact.png");
+        whenModal([](QWidget *modal) {
+            save(modal, "setup-hint.png");
+            static_cast<zvn::wizard::TfrmMsgShow *>(modal)->pnlOKClick();
+        });
+        setup.flow().btnInstallClick();
+        setup.flow().imgCkbxCopyrightClick();
+        setup.flow().imgInstallOptionClick();
+        setup.edInstallDir->setText(work.path() + QStringLiteral("/ZorvanKW"));
+        save(&setup, "setup-expanded.png");
+        bool installingSaved = false;
+        QTimer shot;
+        QObject::connect(&shot, &QTimer::timeout, [&] {
+            if (!installingSaved && setup.lbProcess->text() == QLatin1String("30%")) {
+                installingSaved = true;
+                const QString path = QDir(gOut).filePath(QStringLiteral("setup-installing.png"));
+                gOk &= setup.grab().save(path);
+                std::printf("%s\n", qPrintable(path));
+            }
+        });
+        shot.start(0);
+        setup.flow().btnInstallClick();
+        shot.stop();
+        if (!installingSaved)
+            gOk = false;
+        save(&setup, "setup-completion.png");
+    }
+    // The uninstaller in the installation just made.
+    system.folder = work.path() + QStringLiteral("/ZorvanKW/");
+    {
+        zvn::uninstall::TfrmMain uninstall;
+        zvn::wizard::TfrmMsgDlg question(&uninstall);
+        zvn::wizard::TfrmMsgShow hint(&uninstall);
+        uninstall.setMessageBoxes(&question, &hint);
+        uninstall.setQuitHandler([] {});
+        uninstall.show();
+        save(&uninstall, "uninstall-asking.png");
+        whenModal([](QWidget *modal) {
+            save(modal, "uninstall-question.png");
+            modal->close();
+        });
+        uninstall.flow().btnNoClick();
+        uninstall.flow().imgCkbxKeepUserLocalDataClick();
+        bool removingSaved = false;
+        QTimer shot;
+        QObject::connect(&shot, &QTimer::timeout, [&] {
+            if (!removingSaved && uninstall.flow().removing() && !uninstall.btnYes->isVisible()) {
+                removingSaved = true;
+                const QString path = QDir(gOut).filePath(QStringLiteral("uninstall-removing.png"));
+                gOk &= uninstall.grab().save(path);
+                std::printf("%s\n", qPrintable(path));
+            }
+        });
+        shot.start(0);
+        uninstall.flow().btnYesClick();
+        shot.stop();
+        if (!removingSaved)
+            gOk = false;
+        save(&uninstall, "uninstall-done.png");
+        // The window goes without its close-time steps: the pictures are all that is wanted.
+    }
+    platform::setSystem(previous);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -79,8 +185,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("星衡E澜语-自动更新"));
     zvn::ui::installFontSubstitutes();
     const QStringList args = app.arguments();
-    if (args.size() != 3) {
-        std::fprintf(stderr, "usage: zvn_screenshots <client folder> <output folder>\n");
+    if (args.size() != 3 && args.size() != 4) {
+        std::fprintf(stderr, "usage: zvn_screenshots <client folder> <output folder> [<installation package>]\n");
         return 2;
     }
     // The windows find their pictures in the client folder given.
@@ -144,6 +250,9 @@ int main(int argc, char **argv)
     save(&finisher, "finisher.png");
     finisher.lbInfo->setText(QStringLiteral("覆盖更新程序失败！"));
     save(&finisher, "finisher-copy-failed.png");
+
+    if (args.size() == 4)
+        installerScreens(args.at(3));
 
     return gOk ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "updater/core/InternetCheck.h"
 #include "updater/core/PatchInfo.h"
 #include "updater/core/PatchRecord.h"
+#include "updater/core/PatchSignature.h"
 #include "updater/core/UpdateDecision.h"
 #include "updater/core/UpdaterGlobals.h"
 #include "zvn_build_settings.h"
@@ -54,12 +55,6 @@ void removePatchFolder(const QString &patchFolder)
             return;
     }
     pWriteLog(QStringLiteral("I013"));
-}
-
-// The journal of the patch whose archive is archivePath: beside it, patch name + ".journal".
-QString journalPathOf(const QString &archivePath)
-{
-    return folderPart(archivePath) + patchNameOf(archivePath) + QStringLiteral(".journal");
 }
 
 // The steps after the record of a complete deployment: Runned = "2", and the journal goes.
@@ -111,6 +106,7 @@ bool fGetUpdate(const StepReport &report, int connectTimeoutMs, int stallTimeout
             return false;
         }
 
+        bool downloaded = false;
         if (!platform::fileExists(archive)) {
             report.setTitle(QStringLiteral("正在下载更新包..."));
             report.pumpEvents();
@@ -119,6 +115,7 @@ bool fGetUpdate(const StepReport &report, int connectTimeoutMs, int stallTimeout
             switch (fDownloadArchive(url, archive, gLatestPatch.size, report.pump, connectTimeoutMs, stallTimeoutMs)) {
             case DownloadOutcome::Complete:
                 report.setStatus(QStringLiteral("下载完成！"));
+                downloaded = true;
                 break;
             case DownloadOutcome::Empty:
                 pWriteLog(QStringLiteral("E006-下载更新包发生异常"));
@@ -134,6 +131,9 @@ bool fGetUpdate(const StepReport &report, int connectTimeoutMs, int stallTimeout
             pWriteLog(QStringLiteral("E009-更新包不存在"));
             return false;
         }
+        // A build with a patch key deploys only a signed archive, checked again on every run.
+        if (!fCheckPatchSignature(archive, downloaded, report, connectTimeoutMs))
+            return false;
         report.pumpEvents();
         return fDeployPatch(archive, report);
     } catch (...) {
@@ -179,7 +179,7 @@ bool fDeployPatch(const QString &fileStr, const StepReport &report)
 
         // From here on the patch folder is removed on every way out. The journal beside it lets
         // a later try of the same archive go on where this one stops.
-        DeployJournal journal(journalPathOf(archive), archive);
+        DeployJournal journal(DeployJournal::pathFor(archive), archive);
         InstructionResult result = InstructionResult::Failed;
         try {
             result = fRunInstructions(folders, report, journal);
@@ -208,7 +208,7 @@ bool fDeployPatch(const QString &fileStr, const StepReport &report)
 void pFinishRecordedDeployment(const QString &archivePath)
 {
     const QString archive = platform::toInternalPath(archivePath);
-    const QString journalPath = journalPathOf(archive);
+    const QString journalPath = DeployJournal::pathFor(archive);
     if (!platform::fileExists(journalPath))
         return;
     DeployJournal journal(journalPath, archive);

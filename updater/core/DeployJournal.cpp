@@ -1,5 +1,7 @@
 #include "updater/core/DeployJournal.h"
 
+#include "common/Paths.h"
+#include "common/TextUtil.h"
 #include "platform/Files.h"
 
 #include <QCryptographicHash>
@@ -75,6 +77,12 @@ bool DeployJournal::Position::operator<(const Position &other) const
 bool DeployJournal::Position::operator==(const Position &other) const
 {
     return step == other.step && index == other.index;
+}
+
+QString DeployJournal::pathFor(const QString &archivePath)
+{
+    return folderPart(archivePath) + fSplitDelimited(fileNamePart(archivePath), QLatin1Char('.')).value(0)
+           + QStringLiteral(".journal");
 }
 
 DeployJournal::DeployJournal(const QString &journalPath, const QString &archivePath)

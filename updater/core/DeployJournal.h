@@ -40,6 +40,10 @@ public:
     // A journal that keeps nothing (no patch folder to deploy).
     DeployJournal() = default;
 
+    // Where the journal of the patch whose archive is archivePath lies: beside the archive, the
+    // patch name (the archive's file name up to its first ".") + ".journal".
+    static QString pathFor(const QString &archivePath);
+
     EntryState state(DeployStep step, int index) const;
 
     // Written before an entry's effect: the entry is under way. durable: before an effect that

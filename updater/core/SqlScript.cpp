@@ -122,6 +122,25 @@ QString trimLine(const QString &line)
 
 }  // namespace
 
+std::vector<ScriptBlock> fSplitScriptBlocks(const QStringList &lines)
+{
+    std::vector<ScriptBlock> blocks;
+    QString collected;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = trimLine(lines.at(i));
+        if (line.contains(QLatin1String("/*")) && line.contains(QLatin1String("*/"))) {
+            // a comment line, dropped with anything else on it
+        } else if (line.compare(QLatin1String("go"), Qt::CaseInsensitive) == 0) {
+            blocks.push_back(ScriptBlock{collected, i});
+            collected.clear();
+        } else {
+            collected += line;
+            collected += QLatin1String("\r\n");
+        }
+    }
+    return blocks;
+}
+
 QString fClientDatabasePath()
 {
     return zvn::clientFolder() + QStringLiteral("data/KW.db");
@@ -154,36 +173,34 @@ bool fExecSqlScript(const QString &scriptPath, const Pump &pump, QString *failur
     if (std::optional<SqlFailure> failure = execSimple(db.get(), "BEGIN TRANSACTION"))
         throw Error(failure->text);
 
+    // The window is kept alive after every line of the script, as the lines are worked through:
+    // the lines a block was collected from, then its separator line once the block has run.
     std::optional<SqlFailure> failure;
-    QString block;
-    for (const QString &rawLine : lines) {
-        const QString line = trimLine(rawLine);
-        if (line.contains(QLatin1String("/*")) && line.contains(QLatin1String("*/"))) {
-            // a comment line, dropped with anything else on it
-        } else if (line.compare(QLatin1String("go"), Qt::CaseInsensitive) == 0) {
-            failure = execBlock(db.get(), block);
-            if (failure) {
-                // Only SQLite's own message decides whether the change is already there: the
-                // statement text may well hold the same words.
-                if (failure->sqliteMessage.contains(QLatin1String("duplicate column name"))) {
-                    pWriteLog(QStringLiteral("字段已存在"));
-                    failure.reset();
-                } else if (failure->sqliteMessage.contains(QLatin1String("already exists"))) {
-                    pWriteLog(QStringLiteral("表已存在"));
-                    failure.reset();
-                }
+    qsizetype line = 0;
+    for (const ScriptBlock &block : fSplitScriptBlocks(lines)) {
+        for (; line < block.separatorLine; ++line)
+            pumpEvents(pump);
+        failure = execBlock(db.get(), block.text);
+        if (failure) {
+            // Only SQLite's own message decides whether the change is already there: the
+            // statement text may well hold the same words.
+            if (failure->sqliteMessage.contains(QLatin1String("duplicate column name"))) {
+                pWriteLog(QStringLiteral("字段已存在"));
+                failure.reset();
+            } else if (failure->sqliteMessage.contains(QLatin1String("already exists"))) {
+                pWriteLog(QStringLiteral("表已存在"));
+                failure.reset();
             }
-            block.clear();
-        } else {
-            block += line;
-            block += QLatin1String("\r\n");
         }
         pumpEvents(pump);
+        ++line;
         if (failure)
             break;
     }
-
     if (!failure) {
+        // Lines after the last separator line: collected, never run.
+        for (; line < lines.size(); ++line)
+            pumpEvents(pump);
         if (beforeCommit)
             beforeCommit(journalMode(db.get()));
         failure = execSimple(db.get(), "COMMIT");

@@ -4,10 +4,26 @@
 #include "updater/core/StepReport.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 #include <functional>
 
 namespace zvn::upd {
+
+// One statement block of an upgrade script: its lines joined, each followed by CR LF, and the
+// index of the separator line that ends it.
+struct ScriptBlock {
+    QString text;
+    qsizetype separatorLine = 0;
+};
+
+// The blocks of a script, in order. Each line is judged with blanks and control characters
+// removed at both ends: a line holding both "/*" and "*/" is dropped; a line that is "go" in any
+// letter case ends the block collected so far (an empty one included); any other line, an empty
+// one included, is added to the block. Lines after the last separator line form no block.
+std::vector<ScriptBlock> fSplitScriptBlocks(const QStringList &lines);
 
 // Runs one script in one transaction, tolerating "already there" errors. False when the
 // script file is missing, the database cannot be opened or a block fails (rolled back); the

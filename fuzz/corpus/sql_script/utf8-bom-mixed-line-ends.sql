@@ -1,0 +1,4 @@
+﻿go
+INSERT INTO t VALUES('—')Go
+
+trailing line never run
