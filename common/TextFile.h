@@ -24,7 +24,8 @@ struct DecodedText {
 };
 
 DecodedText decodeTextFile(const QByteArray &bytes);
-// The bytes of a file holding text in that encoding, its byte-order mark included.
+// The bytes of a file holding text in that encoding, its byte-order mark included; always bytes
+// that decodeTextFile reads back as text.
 QByteArray encodeTextFile(const QString &text, TextEncoding encoding);
 
 // Lines of a text; they end at CR LF, LF or CR, and a final line break starts no further line.

@@ -148,6 +148,16 @@ TEST(IniFile, CodePage936FilesAreReadAndWrittenBackInGb18030)
               QByteArray(again.encode(QStringLiteral("; 升级程序设置\r\n[App]\r\nRunned=2\r\n[offline]\r\n"
                                                      "updDescribe=修正听力练习\r\n[patch]\r\npatch1=补丁\r\n"))));
 
+    // Text whose GB18030 bytes would be valid UTF-8 (the bytes of a UTF-8 byte-order mark and a
+    // "[" read as two Chinese characters) would read back as another text: it is written in
+    // UTF-8 and reads back as written.
+    client.write(QStringLiteral("odd.ini"), QByteArray("[c\xEF\xBB\xBF[update]\r\ncnt=\xE4\r\n"));
+    const QString odd = client.file(QStringLiteral("odd.ini"));
+    const QString section = ini::readSections(odd).value(0);
+    EXPECT_EQ(section, QStringLiteral("c锘縖update"));
+    ASSERT_TRUE(ini::writeInteger(odd, section, QStringLiteral("cnt"), 42));
+    EXPECT_EQ(ini::readInteger(odd, section, QStringLiteral("cnt"), -1), 42);
+
     // A UTF-8 file with Chinese text stays UTF-8.
     client.write(QStringLiteral("u8.ini"), QStringLiteral("[A]\r\nname=听说\r\n").toUtf8());
     ASSERT_TRUE(ini::writeString(client.file(QStringLiteral("u8.ini")), QStringLiteral("A"), QStringLiteral("b"),
