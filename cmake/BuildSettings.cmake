@@ -9,6 +9,8 @@ set(ZVN_SERVICE_NAMESPACE "http://webservice.zorvan.com/" CACHE STRING
 set(ZVN_ARCHIVE_PASSWORD "" CACHE STRING "Password of the patch archives (five printable ASCII characters)")
 set(ZVN_DATABASE_KEY "" CACHE STRING "Key of the encrypted client database (four ASCII characters)")
 set(ZVN_VERSION "1.0.0.1" CACHE STRING "Four-part file version stamped into the suite's programs")
+set(ZVN_PORTAL_DEBUG_PORT "0" CACHE STRING
+    "Port of the portal browser's remote debugging on 127.0.0.1; 0 (the default) keeps it closed")
 
 if(ZVN_ARCHIVE_PASSWORD STREQUAL "")
   message(FATAL_ERROR "ZVN_ARCHIVE_PASSWORD is not set. Pass -DZVN_ARCHIVE_PASSWORD=<five characters>, "
@@ -29,6 +31,9 @@ if(NOT ZVN_PROBE_URL MATCHES "^http://")
 endif()
 if(NOT ZVN_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
   message(FATAL_ERROR "ZVN_VERSION must have four dot-separated numbers.")
+endif()
+if(NOT ZVN_PORTAL_DEBUG_PORT MATCHES "^(0|[1-9][0-9]*)$" OR ZVN_PORTAL_DEBUG_PORT GREATER 65535)
+  message(FATAL_ERROR "ZVN_PORTAL_DEBUG_PORT must be a port number from 0 to 65535 (0: no remote debugging).")
 endif()
 string(REPLACE "." ";" _zvn_version_parts "${ZVN_VERSION}")
 list(GET _zvn_version_parts 0 ZVN_VERSION_MAJOR)

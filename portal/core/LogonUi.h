@@ -1,0 +1,36 @@
+// What the logon flow needs of the logon window. The window (TfrmLogon) implements it; tests
+// give their own. Every call happens on the window thread.
+#pragma once
+
+#include <QString>
+
+class QObject;
+
+namespace zvn::portal {
+
+class ModelPictures;
+
+class LogonUi {
+public:
+    virtual ~LogonUi() = default;
+
+    // The window itself, the sender of its events.
+    virtual QObject *windowObject() = 0;
+    // crm, the browser control.
+    virtual QObject *browserControl() = 0;
+    // The address of crm's main frame.
+    virtual QString browserUrl() = 0;
+
+    // The picture slots of btnClose and btnMin.
+    virtual ModelPictures &btnClose() = 0;
+    virtual ModelPictures &btnMin() = 0;
+    // Reveals the logon page: pnlMin shown, btnClose and btnMin repainted, lblHint hidden, crm
+    // shown.
+    virtual void revealLogonPage() = 0;
+    // The window appears growing from its centre over ms milliseconds.
+    virtual void animateShow(int ms) = 0;
+    // The general error box over the window; the program goes on.
+    virtual void showError(const QString &text) = 0;
+};
+
+}  // namespace zvn::portal

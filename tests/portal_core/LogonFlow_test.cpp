@@ -1,0 +1,144 @@
+// The logon window's run against a recording window: loading the logon page, revealing it.
+#include "common/Error.h"
+#include "portal/core/LogonFlow.h"
+#include "portal/core/SkinLoading.h"
+#include "tests/support/TempClient.h"
+
+#include <gtest/gtest.h>
+
+using namespace zvn::portal;
+
+namespace {
+
+class Recording : public LinkBrowsers {
+public:
+    void load(LinkBrowser browser, const QString &url) override
+    {
+        events.append((browser == LinkBrowser::Main ? QStringLiteral("load main ") : QStringLiteral("load logon "))
+                      + url);
+    }
+    QStringList events;
+};
+
+class FakeButton : public ModelPictures {
+public:
+    FakeButton(QStringList &events, QString name) : m_events(events), m_name(std::move(name)) {}
+    void loadPng(PictureSlot slot, const QString &path, const QByteArray &) override
+    {
+        m_events.append(QStringLiteral("%1 %2 %3").arg(m_name).arg(int(slot)).arg(path.section(QLatin1Char('/'), -1)));
+    }
+
+private:
+    QStringList &m_events;
+    QString m_name;
+};
+
+class FakeLogonUi : public LogonUi {
+public:
+    explicit FakeLogonUi(QStringList &events) : events(events), close(events, QStringLiteral("btnClose")),
+                                                min(events, QStringLiteral("btnMin")) {}
+    QObject *windowObject() override { return nullptr; }
+    QObject *browserControl() override { return nullptr; }
+    QString browserUrl() override { return url; }
+    ModelPictures &btnClose() override { return close; }
+    ModelPictures &btnMin() override { return min; }
+    void revealLogonPage() override { events.append(QStringLiteral("reveal")); }
+    void animateShow(int ms) override { events.append(QStringLiteral("animate %1").arg(ms)); }
+    void showError(const QString &text) override { events.append(QStringLiteral("error ") + text); }
+
+    QStringList &events;
+    QString url = QStringLiteral("about:blank");
+    FakeButton close;
+    FakeButton min;
+};
+
+void writeSettings(const TempClient &client)
+{
+    client.writeText(QStringLiteral("Data/System.ini"),
+                     QStringLiteral("[System_URL]\nLogonURL=http://127.0.0.1:9/logon\n"
+                                    "LogonOverURL=http://127.0.0.1:9/result\n"));
+    QString skin = QStringLiteral("[LogonForm]\n");
+    for (const char *key : {"Min_NPicSrc", "Min_DPicSrc", "Min_OPicSrc", "Close_NPicSrc", "Close_DPicSrc",
+                            "Close_OPicSrc"}) {
+        skin += QStringLiteral("%1=pic\\%1.png\n").arg(QLatin1String(key));
+        client.write(QStringLiteral("pic/%1.png").arg(QLatin1String(key)), "png");
+    }
+    client.writeText(QStringLiteral("Config/SkinConfig.ini"), skin);
+}
+
+}  // namespace
+
+TEST(LogonFlow, ShowingLoadsTheLogonPageWhileTheLoadingTextStays)
+{
+    TempClient client;
+    writeSettings(client);
+    Recording browsers;
+    FakeLogonUi ui(browsers.events);
+    LogonFlow flow(ui, browsers);
+    flow.FormCreate();
+    ASSERT_TRUE(flow.AccountLink());
+    EXPECT_TRUE(flow.OnLogonClick() == flow.AccountLink()->OnLogonClick());
+    flow.FormShow();
+    EXPECT_EQ(browsers.events,
+              (QStringList{QStringLiteral("load logon http://127.0.0.1:9/logon"), QStringLiteral("animate 300")}));
+}
+
+TEST(LogonFlow, TheLogonPageIsRevealedOnlyAtTheExactLogonAddress)
+{
+    TempClient client;
+    writeSettings(client);
+    Recording browsers;
+    FakeLogonUi ui(browsers.events);
+    LogonFlow flow(ui, browsers);
+    flow.FormCreate();
+    for (const char *url : {"about:blank", "http://127.0.0.1:9/LOGON", "http://127.0.0.1:9/logon?x=1",
+                            "http://127.0.0.1:9/logon/"}) {
+        ui.url = QLatin1String(url);
+        flow.crmLoadEnd();
+    }
+    EXPECT_TRUE(browsers.events.isEmpty()) << browsers.events.join(QLatin1Char('\n')).toStdString();
+
+    ui.url = QStringLiteral("http://127.0.0.1:9/logon");
+    flow.crmLoadEnd();
+    EXPECT_EQ(browsers.events,
+              (QStringList{QStringLiteral("btnClose 0 Close_NPicSrc.png"), QStringLiteral("btnClose 1 Close_DPicSrc.png"),
+                           QStringLiteral("btnClose 2 Close_OPicSrc.png"), QStringLiteral("btnMin 0 Min_NPicSrc.png"),
+                           QStringLiteral("btnMin 1 Min_DPicSrc.png"), QStringLiteral("btnMin 2 Min_OPicSrc.png"),
+                           QStringLiteral("reveal")}));
+}
+
+TEST(LogonFlow, APictureThatCannotBeLoadedKeepsThePageHidden)
+{
+    TempClient client;
+    writeSettings(client);
+    QFile::remove(client.file(QStringLiteral("pic/Min_DPicSrc.png")));
+    Recording browsers;
+    FakeLogonUi ui(browsers.events);
+    LogonFlow flow(ui, browsers);
+    flow.FormCreate();
+    ui.url = QStringLiteral("http://127.0.0.1:9/logon");
+    flow.crmLoadEnd();
+    ASSERT_EQ(browsers.events.size(), 5);
+    EXPECT_EQ(browsers.events.at(3), QStringLiteral("btnMin 0 Min_NPicSrc.png"));
+    EXPECT_EQ(browsers.events.at(4), QStringLiteral("error Cannot open file \"%1\". No such file or directory")
+                                         .arg(client.file(QStringLiteral("pic/Min_DPicSrc.png"))));
+    // The next load end of the logon page tries again, and reveals it once the picture is back.
+    client.write(QStringLiteral("pic/Min_DPicSrc.png"), "png");
+    browsers.events.clear();
+    flow.crmLoadEnd();
+    EXPECT_EQ(browsers.events.last(), QStringLiteral("reveal"));
+}
+
+TEST(LogonFlow, ClosingReleasesTheAccountLink)
+{
+    TempClient client;
+    writeSettings(client);
+    Recording browsers;
+    FakeLogonUi ui(browsers.events);
+    LogonFlow flow(ui, browsers);
+    flow.FormCreate();
+    flow.FormClose();
+    EXPECT_EQ(flow.AccountLink(), nullptr);
+    flow.FormShow();
+    EXPECT_EQ(browsers.events, QStringList{QStringLiteral("animate 300")}) << "no logon handler is left to call";
+}
