@@ -17,16 +17,15 @@ namespace platform {
 // drive on this machine. Here "c" (in either case) names the file system root.
 QString driveRoot(QChar letter);
 
-enum class EntryKind {
-    Missing,  // nothing there, or a path through something that is not a folder
-    Denied,   // there, but not readable by this user
-    Folder,
-    File,     // a regular file
-    Other,    // a FIFO, a device or a socket
-};
-
 struct OpenedEntry {
-    EntryKind kind = EntryKind::Missing;
+    enum class Kind {
+        Missing,  // nothing there, or a path through something that is not a folder
+        Denied,   // there, but not readable by this user
+        Folder,
+        File,     // a regular file
+        Other,    // a FIFO, a device or a socket
+    };
+    Kind kind = Kind::Missing;
     // Open for reading (blocking reads, as usual for a file) when kind is File, else null.
     std::unique_ptr<QFile> file;
     // The system's reason when the entry could not be opened.

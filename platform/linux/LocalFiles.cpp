@@ -37,7 +37,7 @@ OpenedEntry openEntry(const QString &path)
     if (fd < 0) {
         const int error = errno;
         entry.reason = systemReason(error);
-        entry.kind = (error == EACCES || error == EPERM) ? EntryKind::Denied : EntryKind::Missing;
+        entry.kind = (error == EACCES || error == EPERM) ? OpenedEntry::Kind::Denied : OpenedEntry::Kind::Missing;
         return entry;
     }
     struct stat st {};
@@ -48,13 +48,13 @@ OpenedEntry openEntry(const QString &path)
     }
     if (S_ISDIR(st.st_mode)) {
         ::close(fd);
-        entry.kind = EntryKind::Folder;
+        entry.kind = OpenedEntry::Kind::Folder;
         entry.reason = systemReason(EISDIR);
         return entry;
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        entry.kind = EntryKind::Other;
+        entry.kind = OpenedEntry::Kind::Other;
         entry.reason = QStringLiteral("Not a regular file");
         return entry;
     }
@@ -66,7 +66,7 @@ OpenedEntry openEntry(const QString &path)
         ::close(fd);
         return entry;
     }
-    entry.kind = EntryKind::File;
+    entry.kind = OpenedEntry::Kind::File;
     entry.file = std::move(file);
     return entry;
 }
@@ -74,7 +74,7 @@ OpenedEntry openEntry(const QString &path)
 std::optional<QByteArray> readRegularFile(const QString &path, QString &reason)
 {
     OpenedEntry entry = openEntry(path);
-    if (entry.kind != EntryKind::File) {
+    if (entry.kind != OpenedEntry::Kind::File) {
         reason = entry.reason;
         return std::nullopt;
     }

@@ -1,11 +1,13 @@
 #include "portal/browser/BrowserRuntime.h"
 
-#include "platform/UserFolders.h"
+#include "platform/SpecialFolders.h"
+#include "platform/Text.h"
 #include "portal/browser/LocalSchemeHandler.h"
 #include "portal/core/LocalAddress.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLockFile>
@@ -135,6 +137,8 @@ BrowserRuntime::BrowserRuntime(const QString &storageFolder, QObject *parent) : 
 {
     QString folder = storageFolder;
     if (!folder.isEmpty() && QDir().mkpath(folder)) {
+        // Cookies of a logged-on session live here: nobody else may read them.
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         // One store, one process: a second portal would find cookies but lose its page storage
         // silently. It gets a profile that keeps nothing instead.
         m_lock = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("portal.lock")));
@@ -158,6 +162,8 @@ BrowserRuntime::BrowserRuntime(const QString &storageFolder, QObject *parent) : 
     }
     // A local page may read other local files, but nothing it reads may leave the machine.
     m_profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    // Text that names no encoding (a local text file) is read in the system's code page.
+    m_profile->settings()->setDefaultTextEncoding(platform::ansiEncodingName());
 
     m_localScheme = new LocalSchemeHandler(m_profile);
     m_profile->installUrlSchemeHandler(portal::kLocalScheme, m_localScheme);
@@ -174,7 +180,8 @@ BrowserRuntime::~BrowserRuntime()
 
 QString BrowserRuntime::defaultStorageFolder()
 {
-    return platform::userCacheFolder(QStringLiteral("ZorvanJG"));
+    const QString cache = platform::specialFolder(platform::SpecialFolder::UserCache);
+    return cache.isEmpty() ? QString() : cache + QStringLiteral("/ZorvanJG");
 }
 
 bool BrowserRuntime::keepsDataOnDisk() const

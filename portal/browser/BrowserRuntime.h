@@ -11,11 +11,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QWebEngineDownloadRequest>
 
 #include <memory>
 
 class QLockFile;
-class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 
 namespace zvn::browser {

@@ -65,7 +65,11 @@ BrowserView::BrowserView(BrowserRuntime &runtime, QWidget *parent) : QWebEngineV
     auto *webPage = new QWebEnginePage(runtime.profile(), this);
     setPage(webPage);
     connect(webPage, &QWebEnginePage::loadingChanged, this, &BrowserView::onLoadingChanged);
-    connect(webPage, &QWebEnginePage::loadFinished, this, [this](bool) { emit loadEnd(m_lastStatusCode); });
+    // The engine tells how a load ended right after it reports the end: the load end goes out once
+    // both are known, for every finished load.
+    connect(webPage, &QWebEnginePage::loadFinished, this, [this](bool) {
+        QMetaObject::invokeMethod(this, [this] { emit loadEnd(m_lastStatusCode); }, Qt::QueuedConnection);
+    });
     connect(webPage, &QWebEnginePage::newWindowRequested, this, &BrowserView::onNewWindowRequested);
     connect(&runtime, &BrowserRuntime::downloadRequested, this, &BrowserView::onDownloadRequested);
 }
@@ -125,18 +129,19 @@ void BrowserView::setDownloadHandlers(std::function<void(DownloadItem &item)> be
 
 void BrowserView::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
+    const QString scheme = info.url().scheme();
+    const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
         m_lastStatusCode = 0;
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
-        m_lastStatusCode = info.url().scheme().startsWith(QLatin1String("http")) ? 200 : 0;
-        break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
-        m_lastStatusCode =
-            info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain ? info.errorCode() : 0;
-        break;
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        // Only an HTTP response has a status; other failures (a refused connection) have none.
+        m_lastStatusCode = web && info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain
+                               ? info.errorCode()
+                               : (web && info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ? 200 : 0);
         break;
     }
 }

@@ -46,7 +46,7 @@ void LocalSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
 
     platform::OpenedEntry entry = platform::openEntry(path);
     switch (entry.kind) {
-    case platform::EntryKind::Folder: {
+    case platform::OpenedEntry::Kind::Folder: {
         QString addressPath = url.path(QUrl::FullyDecoded);
         if (!addressPath.endsWith(QLatin1Char('/'))) {
             // Links of the listing are relative to the folder: its address ends with "/".
@@ -58,18 +58,18 @@ void LocalSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         replyListing(job, path, addressPath);
         return;
     }
-    case platform::EntryKind::File: {
+    case platform::OpenedEntry::Kind::File: {
         const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
         QFile *file = entry.file.release();
         file->setParent(job);  // streamed by the engine, closed with the job
         job->reply(type.name().toUtf8(), file);
         return;
     }
-    case platform::EntryKind::Denied:
+    case platform::OpenedEntry::Kind::Denied:
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
-    case platform::EntryKind::Missing:
-    case platform::EntryKind::Other:
+    case platform::OpenedEntry::Kind::Missing:
+    case platform::OpenedEntry::Kind::Other:
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }

@@ -67,8 +67,8 @@ void LogonFlow::crmLoadEnd()
 void LogonFlow::revealLogonPage()
 {
     const TLogonSkin skin(skinIniPath());
-    LoadModelPic(m_ui.btnClose(), skin.CloseNPicSrc(), skin.CloseDPicSrc(), skin.CloseOPicSrc());
-    LoadModelPic(m_ui.btnMin(), skin.MinNPicSrc(), skin.MinDPicSrc(), skin.MinOPicSrc());
+    LoadModelPic(m_ui.closePictures(), skin.CloseNPicSrc(), skin.CloseDPicSrc(), skin.CloseOPicSrc());
+    LoadModelPic(m_ui.minPictures(), skin.MinNPicSrc(), skin.MinDPicSrc(), skin.MinOPicSrc());
     m_ui.revealLogonPage();
 }
 

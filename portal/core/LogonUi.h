@@ -22,8 +22,8 @@ public:
     virtual QString browserUrl() = 0;
 
     // The picture slots of btnClose and btnMin.
-    virtual ModelPictures &btnClose() = 0;
-    virtual ModelPictures &btnMin() = 0;
+    virtual ModelPictures &closePictures() = 0;
+    virtual ModelPictures &minPictures() = 0;
     // Reveals the logon page: pnlMin shown, btnClose and btnMin repainted, lblHint hidden, crm
     // shown.
     virtual void revealLogonPage() = 0;

@@ -40,8 +40,8 @@ public:
     QObject *windowObject() override { return nullptr; }
     QObject *browserControl() override { return nullptr; }
     QString browserUrl() override { return url; }
-    ModelPictures &btnClose() override { return close; }
-    ModelPictures &btnMin() override { return min; }
+    ModelPictures &closePictures() override { return close; }
+    ModelPictures &minPictures() override { return min; }
     void revealLogonPage() override { events.append(QStringLiteral("reveal")); }
     void animateShow(int ms) override { events.append(QStringLiteral("animate %1").arg(ms)); }
     void showError(const QString &text) override { events.append(QStringLiteral("error ") + text); }
