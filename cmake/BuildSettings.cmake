@@ -9,6 +9,8 @@ set(ZVN_SERVICE_NAMESPACE "http://webservice.zorvan.com/" CACHE STRING
 set(ZVN_ARCHIVE_PASSWORD "" CACHE STRING "Password of the patch archives (five printable ASCII characters)")
 set(ZVN_DATABASE_KEY "" CACHE STRING "Key of the encrypted client database (four ASCII characters)")
 set(ZVN_VERSION "1.0.0.1" CACHE STRING "Four-part file version stamped into the suite's programs")
+set(ZVN_PORTAL_CONTACT_PHONE "400-000-0000" CACHE STRING
+    "The maker's contact telephone number shown by the portal's main window")
 set(ZVN_PORTAL_DEBUG_PORT "0" CACHE STRING
     "Port of the portal browser's remote debugging on 127.0.0.1; 0 (the default) keeps it closed")
 
@@ -42,7 +44,8 @@ list(GET _zvn_version_parts 2 ZVN_VERSION_RELEASE)
 list(GET _zvn_version_parts 3 ZVN_VERSION_BUILD)
 
 # C++ string literal bodies: escape backslashes and quotes.
-foreach(_v ZVN_DEFAULT_SERVICE_HOST ZVN_PROBE_URL ZVN_SERVICE_NAMESPACE ZVN_ARCHIVE_PASSWORD ZVN_DATABASE_KEY)
+foreach(_v ZVN_DEFAULT_SERVICE_HOST ZVN_PROBE_URL ZVN_SERVICE_NAMESPACE ZVN_ARCHIVE_PASSWORD ZVN_DATABASE_KEY
+           ZVN_PORTAL_CONTACT_PHONE)
   string(REPLACE "\\" "\\\\" _esc "${${_v}}")
   string(REPLACE "\"" "\\\"" _esc "${_esc}")
   set(${_v}_LITERAL "${_esc}")

@@ -1,6 +1,7 @@
 #include "portal/core/LogonFlow.h"
 
 #include "common/Error.h"
+#include "portal/core/LogonMessage.h"
 #include "portal/core/PortalFiles.h"
 #include "portal/core/SkinConfig.h"
 #include "portal/core/SkinLoading.h"
@@ -59,8 +60,31 @@ void LogonFlow::crmLoadEnd()
         // Both addresses are compared exactly (letter case included) with the main frame's
         // address, on every load end, whichever frame has finished.
         const TSystemURL urls(systemIniPath());
+        if (m_ui.browserUrl() == urls.LogonOverURL())
+            m_ui.requestSource();
         if (m_ui.browserUrl() == urls.LogonURL())
             revealLogonPage();
+    });
+}
+
+void LogonFlow::CallbackGetSource(const QString &src)
+{
+    guarded([this, &src] {
+        const QString logonMsg = decodeLogonMessage(src);
+        m_ui.showMessage(logonMsg);
+        IsLogon(logonMsg);
+    });
+}
+
+void LogonFlow::IsLogon(const QString &LogonMsg)
+{
+    guarded([this, &LogonMsg] {
+        if (isLogonSuccess(LogonMsg)) {
+            m_ui.hideWindow();
+            m_ui.openMainWindow();
+        } else if (FOnLogonClick) {
+            FOnLogonClick(m_ui.windowObject());
+        }
     });
 }
 

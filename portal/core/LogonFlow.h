@@ -1,6 +1,7 @@
-// The run of the logon window: it loads the logon page while the loading text is shown, and
-// reveals the page once the browser reports the logon address as loaded. The flow talks to the
-// window only through LogonUi and loads pages through the link objects.
+// The run of the logon window: it loads the logon page while the loading text is shown, reveals
+// the page once the browser reports the logon address as loaded, and judges the result page of a
+// logon: on success the main window opens, otherwise the logon page is loaded again. The flow
+// talks to the window only through LogonUi and loads pages through the link objects.
 #pragma once
 
 #include "portal/core/Links.h"
@@ -26,6 +27,11 @@ public:
     void FormShow();
     void FormClose();
     void crmLoadEnd();
+    // The source of crm's page, asked for by a load end at the logon result address. Each source
+    // is judged on its own, in the order they arrive.
+    void CallbackGetSource(const QString &src);
+    // Acts on a decoded logon message (see isLogonSuccess).
+    void IsLogon(const QString &LogonMsg);
 
     TAccountLink *AccountLink() const { return m_accountLink.get(); }
     // Set at creation to the account link's logon handler: loads the logon page into crm.

@@ -20,6 +20,10 @@ public:
     virtual QObject *browserControl() = 0;
     // The address of crm's main frame.
     virtual QString browserUrl() = 0;
+    // Asks crm's main frame for its source; it arrives later in LogonFlow::CallbackGetSource.
+    virtual void requestSource() = 0;
+    // Shows text as crm's page (LoadString with an empty address).
+    virtual void showMessage(const QString &text) = 0;
 
     // The picture slots of btnClose and btnMin.
     virtual ModelPictures &closePictures() = 0;
@@ -27,6 +31,10 @@ public:
     // Reveals the logon page: pnlMin shown, btnClose and btnMin repainted, lblHint hidden, crm
     // shown.
     virtual void revealLogonPage() = 0;
+    // A successful logon: the logon window hides, and the main window opens (the one that
+    // exists when there is one already).
+    virtual void hideWindow() = 0;
+    virtual void openMainWindow() = 0;
     // The window appears growing from its centre over ms milliseconds.
     virtual void animateShow(int ms) = 0;
     // The general error box over the window; the program goes on.

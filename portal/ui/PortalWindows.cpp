@@ -3,6 +3,7 @@
 #include "portal/browser/BrowserRuntime.h"
 #include "portal/browser/BrowserView.h"
 #include "portal/ui/TfrmLogon.h"
+#include "portal/ui/TfrmMain.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -44,13 +45,30 @@ int runPortal()
 
 PortalWindows::PortalWindows(browser::BrowserRuntime &runtime) : m_runtime(runtime) {}
 
-PortalWindows::~PortalWindows() = default;
+PortalWindows::~PortalWindows()
+{
+    // The main window (with the dock bar and the developer tools) before the logon window.
+    m_frmMain.reset();
+    m_frmLogon.reset();
+}
 
 void PortalWindows::start()
 {
     m_frmLogon = std::make_unique<TfrmLogon>(m_runtime, *this);
     QObject::connect(m_frmLogon.get(), &TfrmLogon::closed, m_frmLogon.get(), [this] { m_quit.request(); });
+    QObject::connect(m_frmLogon.get(), &TfrmLogon::mainWindowRequested, m_frmLogon.get(), [this] { openMainWindow(); });
     m_frmLogon->show();
+}
+
+void PortalWindows::openMainWindow()
+{
+    if (!m_frmMain) {
+        m_frmMain = std::make_unique<TfrmMain>(m_runtime, *this);
+        m_frmMain->setQuitHandler([this] { m_quit.request(); });
+    }
+    m_frmMain->show();
+    m_frmMain->raise();
+    m_frmMain->activateWindow();
 }
 
 void PortalWindows::load(LinkBrowser browser, const QString &url)
@@ -61,6 +79,8 @@ void PortalWindows::load(LinkBrowser browser, const QString &url)
             m_frmLogon->crm->Load(url);
         break;
     case LinkBrowser::Main:
+        if (m_frmMain)
+            m_frmMain->Chromium->Load(url);
         break;
     }
 }

@@ -18,6 +18,7 @@ class BrowserRuntime;
 namespace zvn::portal {
 
 class TfrmLogon;
+class TfrmMain;
 
 // The application title, shown with the program's windows.
 inline constexpr char kApplicationTitle[] = "E澜语教育分析系统";
@@ -45,6 +46,11 @@ public:
     void start();
 
     TfrmLogon *frmLogon() const { return m_frmLogon.get(); }
+    // The main window, once a logon has succeeded.
+    TfrmMain *frmMain() const { return m_frmMain.get(); }
+    // Opens the main window: creates and shows it the first time, brings it back afterwards (a
+    // second successful logon check opens no second main window).
+    void openMainWindow();
 
     // LinkBrowsers
     void load(LinkBrowser browser, const QString &url) override;
@@ -53,6 +59,7 @@ private:
     browser::BrowserRuntime &m_runtime;
     ui::QuitRequest m_quit;
     std::unique_ptr<TfrmLogon> m_frmLogon;
+    std::unique_ptr<TfrmMain> m_frmMain;
 };
 
 }  // namespace zvn::portal

@@ -84,6 +84,16 @@ QString TfrmLogon::browserUrl()
     return crm->GetUrl();
 }
 
+void TfrmLogon::requestSource()
+{
+    crm->GetSource([this](const QString &src) { m_flow.CallbackGetSource(src); });
+}
+
+void TfrmLogon::showMessage(const QString &text)
+{
+    crm->LoadString(text, QString());
+}
+
 void TfrmLogon::btnCloseClick()
 {
     close();

@@ -1,6 +1,7 @@
 // The logon window: a borderless 800 x 600 window around the service's logon page. The page
 // stays hidden behind a loading text until the browser reports the logon address as loaded;
-// only the close button is there until then. The run itself lives in LogonFlow.
+// only the close button is there until then. A successful logon hides it and opens the main
+// window. The run itself lives in LogonFlow.
 #pragma once
 
 #include "portal/core/LogonFlow.h"
@@ -39,6 +40,10 @@ public:
     QObject *windowObject() override { return this; }
     QObject *browserControl() override;
     QString browserUrl() override;
+    void requestSource() override;
+    void showMessage(const QString &text) override;
+    void hideWindow() override { hide(); }
+    void openMainWindow() override { emit mainWindowRequested(); }
     ModelPictures &closePictures() override { return m_closePictures; }
     ModelPictures &minPictures() override { return m_minPictures; }
     void revealLogonPage() override;
@@ -56,6 +61,8 @@ public:
 signals:
     // The logon page has been revealed.
     void logonPageRevealed();
+    // A logon has succeeded: the main window is to open (or to come back).
+    void mainWindowRequested();
     // The window has closed (FormClose has run): the program ends.
     void closed();
 

@@ -40,6 +40,10 @@ public:
     QObject *windowObject() override { return nullptr; }
     QObject *browserControl() override { return nullptr; }
     QString browserUrl() override { return url; }
+    void requestSource() override { events.append(QStringLiteral("source")); }
+    void showMessage(const QString &text) override { events.append(QStringLiteral("message ") + text); }
+    void hideWindow() override { events.append(QStringLiteral("hide")); }
+    void openMainWindow() override { events.append(QStringLiteral("main window")); }
     ModelPictures &closePictures() override { return close; }
     ModelPictures &minPictures() override { return min; }
     void revealLogonPage() override { events.append(QStringLiteral("reveal")); }
@@ -141,4 +145,73 @@ TEST(LogonFlow, ClosingReleasesTheAccountLink)
     EXPECT_EQ(flow.AccountLink(), nullptr);
     flow.FormShow();
     EXPECT_EQ(browsers.events, QStringList{QStringLiteral("animate 300")}) << "no logon handler is left to call";
+}
+
+namespace {
+
+QString resultSource(const QString &json)
+{
+    return QStringLiteral("<html><head></head><body><div id=\"loginmsg\" name=\"loginmsg\" style=\"display:none\">")
+           + QString::fromLatin1(("[" + json.toUtf8() + "]").toBase64()) + QStringLiteral("</div></body></html>");
+}
+
+}  // namespace
+
+TEST(LogonFlow, TheResultAddressAsksForTheSourceAndASuccessOpensTheMainWindow)
+{
+    TempClient client;
+    writeSettings(client);
+    Recording browsers;
+    FakeLogonUi ui(browsers.events);
+    LogonFlow flow(ui, browsers);
+    flow.FormCreate();
+    ui.url = QStringLiteral("http://127.0.0.1:9/result");
+    flow.crmLoadEnd();
+    EXPECT_EQ(browsers.events, QStringList{QStringLiteral("source")});
+
+    browsers.events.clear();
+    const QString message = QStringLiteral("[{\"flag\":\"success\",\"user\":\"王老师\"}]");
+    flow.CallbackGetSource(resultSource(message.mid(1, message.size() - 2)));
+    EXPECT_EQ(browsers.events, (QStringList{QStringLiteral("message ") + message, QStringLiteral("hide"),
+                                            QStringLiteral("main window")}))
+        << "the message is shown before it is judged";
+}
+
+TEST(LogonFlow, AnyOtherMessageLoadsTheLogonPageAgain)
+{
+    TempClient client;
+    writeSettings(client);
+    for (const char *json : {"{\"flag\":\"Success\"}", "{\"flag\":\"SUCCESS\"}", "{\"flag\":\"fail\"}", "{\"user\":1}"}) {
+        Recording browsers;
+        FakeLogonUi ui(browsers.events);
+        LogonFlow flow(ui, browsers);
+        flow.FormCreate();
+        flow.CallbackGetSource(resultSource(QString::fromUtf8(json)));
+        ASSERT_EQ(browsers.events.size(), 2) << json;
+        EXPECT_EQ(browsers.events.at(1), QStringLiteral("load logon http://127.0.0.1:9/logon")) << json;
+    }
+    Recording browsers;
+    FakeLogonUi ui(browsers.events);
+    LogonFlow flow(ui, browsers);
+    flow.FormCreate();
+    flow.CallbackGetSource(QStringLiteral("<html><head></head><body>维护中</body></html>"));
+    EXPECT_EQ(browsers.events.last(), QStringLiteral("load logon http://127.0.0.1:9/logon"))
+        << "a page without a message is a failed logon";
+}
+
+TEST(LogonFlow, BothAddressTestsRunInTheirOrder)
+{
+    TempClient client;
+    writeSettings(client);
+    client.writeText(QStringLiteral("Data/System.ini"),
+                     QStringLiteral("[System_URL]\nLogonURL=http://127.0.0.1:9/same\nLogonOverURL=http://127.0.0.1:9/same\n"));
+    Recording browsers;
+    FakeLogonUi ui(browsers.events);
+    LogonFlow flow(ui, browsers);
+    flow.FormCreate();
+    ui.url = QStringLiteral("http://127.0.0.1:9/same");
+    flow.crmLoadEnd();
+    ASSERT_FALSE(browsers.events.isEmpty());
+    EXPECT_EQ(browsers.events.first(), QStringLiteral("source"));
+    EXPECT_EQ(browsers.events.last(), QStringLiteral("reveal"));
 }

@@ -8,16 +8,15 @@
 #include "tests/support/BrowserTestUtil.h"
 #include "tests/support/GuiTestUtil.h"
 #include "tests/support/PageServer.h"
+#include "tests/support/PortalFixture.h"
 #include "tests/support/TempClient.h"
 
-#include <QDirIterator>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace zvntest;
-using zvn::portal::PortalWindows;
 using zvn::portal::TfrmLogon;
 
 namespace {
@@ -26,29 +25,11 @@ namespace {
 void layOutClient(const TempClient &client, const PageServer &server,
                   const QString &logonPath = QStringLiteral("/logon"))
 {
-    const QString source = QStringLiteral(ZVN_SOURCE_DIR "/sample/client/");
-    for (const char *sub : {"Config", "pic/Portal"}) {
-        QDirIterator it(source + QLatin1String(sub), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile from(it.next());
-            if (from.open(QIODevice::ReadOnly))
-                client.write(from.fileName().mid(source.size()), from.readAll());
-        }
-    }
+    copySampleSkin(client);
     client.writeText(QStringLiteral("data/System.ini"),
                      QStringLiteral("[System_URL]\nLogonURL=%1\nLogonOverURL=%2\n")
                          .arg(server.url(logonPath), server.url(QStringLiteral("/result"))));
 }
-
-struct PortalRun {
-    explicit PortalRun(const TempClient &) : runtime(QString()), windows(runtime)
-    {
-        windows.setQuitHandler([this] { ++quits; });
-    }
-    zvn::browser::BrowserRuntime runtime;
-    PortalWindows windows;
-    int quits = 0;
-};
 
 }  // namespace
 
@@ -59,7 +40,7 @@ TEST(LogonWindow, TheLogonPageIsRevealedOnceItHasLoaded)
     ASSERT_TRUE(server.listen());
     server.setHtml(QStringLiteral("/logon"), "<html><body><form><input name=user></form></body></html>");
     layOutClient(client, server);
-    PortalRun run(client);
+    PortalRun run;
     run.windows.start();
     TfrmLogon *logon = run.windows.frmLogon();
     ASSERT_TRUE(logon);
@@ -105,7 +86,7 @@ TEST(LogonWindow, AnotherAddressKeepsThePageHiddenAndAnErrorPageAtTheLogonAddres
     server.setPage(QStringLiteral("/old"), moved);
     server.setHtml(QStringLiteral("/logon"), "<html><body>logon</body></html>");
     layOutClient(client, server, QStringLiteral("/old"));
-    PortalRun run(client);
+    PortalRun run;
     run.windows.start();
     TfrmLogon *logon = run.windows.frmLogon();
     QSignalSpy ends(logon->crm, &zvn::browser::BrowserView::loadEnd);
@@ -138,7 +119,7 @@ TEST(LogonWindow, APictureThatCannotBeLoadedIsShownAsAnErrorAndThePageStaysHidde
     server.setHtml(QStringLiteral("/logon"), "<html><body>logon</body></html>");
     layOutClient(client, server);
     QFile::remove(client.file(QStringLiteral("pic/Portal/Logon/Min_O.png")));
-    PortalRun run(client);
+    PortalRun run;
     run.windows.start();
     TfrmLogon *logon = run.windows.frmLogon();
     QSignalSpy ends(logon->crm, &zvn::browser::BrowserView::loadEnd);
@@ -167,7 +148,7 @@ TEST(LogonWindow, ClosingTheLogonWindowEndsTheProgram)
     PageServer server;
     ASSERT_TRUE(server.listen());
     layOutClient(client, server);
-    PortalRun run(client);
+    PortalRun run;
     run.windows.start();
     TfrmLogon *logon = run.windows.frmLogon();
     // Before the logon page has loaded, only the close button is there: it ends the program.
