@@ -1,8 +1,7 @@
 #include "portal/core/DockBarFlow.h"
 
-#include "common/Error.h"
+#include "portal/core/EventGuard.h"
 
-#include <exception>
 
 namespace zvn::portal {
 
@@ -13,13 +12,7 @@ DockBarFlow::~DockBarFlow() = default;
 template <typename F>
 void DockBarFlow::guarded(F &&handler)
 {
-    try {
-        handler();
-    } catch (const std::exception &e) {
-        m_ui.showError(errorText(e));
-    } catch (...) {
-        m_ui.showError(QStringLiteral("未知错误"));
-    }
+    runGuarded(handler, [this](const QString &text) { m_ui.showError(text); });
 }
 
 void DockBarFlow::FormShow()

@@ -1,13 +1,12 @@
 #include "portal/core/LogonFlow.h"
 
-#include "common/Error.h"
+#include "portal/core/EventGuard.h"
 #include "portal/core/LogonMessage.h"
 #include "portal/core/PortalFiles.h"
 #include "portal/core/SkinConfig.h"
 #include "portal/core/SkinLoading.h"
 #include "portal/core/SystemUrl.h"
 
-#include <exception>
 
 namespace zvn::portal {
 
@@ -18,13 +17,7 @@ LogonFlow::~LogonFlow() = default;
 template <typename F>
 void LogonFlow::guarded(F &&handler)
 {
-    try {
-        handler();
-    } catch (const std::exception &e) {
-        m_ui.showError(errorText(e));
-    } catch (...) {
-        m_ui.showError(QStringLiteral("未知错误"));
-    }
+    runGuarded(handler, [this](const QString &text) { m_ui.showError(text); });
 }
 
 void LogonFlow::FormCreate()

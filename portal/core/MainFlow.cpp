@@ -1,9 +1,8 @@
 #include "portal/core/MainFlow.h"
 
-#include "common/Error.h"
 #include "platform/SpecialFolders.h"
+#include "portal/core/EventGuard.h"
 
-#include <exception>
 
 namespace zvn::portal {
 
@@ -14,13 +13,7 @@ MainFlow::~MainFlow() = default;
 template <typename F>
 void MainFlow::guarded(F &&handler)
 {
-    try {
-        handler();
-    } catch (const std::exception &e) {
-        m_ui.showError(errorText(e));
-    } catch (...) {
-        m_ui.showError(QStringLiteral("未知错误"));
-    }
+    runGuarded(handler, [this](const QString &text) { m_ui.showError(text); });
 }
 
 void MainFlow::FormShow()

@@ -42,23 +42,7 @@ void TSystemURL::writeValue(const QString &key, const QString &value)
 #define ZVN_SYSTEM_URL_PROPERTY(Key)                                                               \
     QString TSystemURL::Key() const { return readAddress(QStringLiteral(#Key)); }                  \
     void TSystemURL::set##Key(const QString &value) { writeValue(QStringLiteral(#Key), value); }
-ZVN_SYSTEM_URL_PROPERTY(IndexURL)
-ZVN_SYSTEM_URL_PROPERTY(LearnResultURL)
-ZVN_SYSTEM_URL_PROPERTY(ExamURL)
-ZVN_SYSTEM_URL_PROPERTY(EduURL)
-ZVN_SYSTEM_URL_PROPERTY(LogonURL)
-ZVN_SYSTEM_URL_PROPERTY(LogoutURL)
-ZVN_SYSTEM_URL_PROPERTY(LogonOverURL)
-ZVN_SYSTEM_URL_PROPERTY(APURL)
-ZVN_SYSTEM_URL_PROPERTY(PasswordURL)
-ZVN_SYSTEM_URL_PROPERTY(ExamMgeURL)
-ZVN_SYSTEM_URL_PROPERTY(DownloadURL)
-ZVN_SYSTEM_URL_PROPERTY(HomeworkURL)
-ZVN_SYSTEM_URL_PROPERTY(CheckworkURL)
-ZVN_SYSTEM_URL_PROPERTY(ClassURL)
-ZVN_SYSTEM_URL_PROPERTY(FriendURL)
-ZVN_SYSTEM_URL_PROPERTY(ECardURL)
-ZVN_SYSTEM_URL_PROPERTY(PointsURL)
+ZVN_SYSTEM_URL_KEYS(ZVN_SYSTEM_URL_PROPERTY)
 #undef ZVN_SYSTEM_URL_PROPERTY
 
 }  // namespace zvn::portal

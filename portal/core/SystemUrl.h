@@ -6,6 +6,26 @@
 
 #include <QString>
 
+// The keys of section [System_URL], in their order; each is a property of the same name.
+#define ZVN_SYSTEM_URL_KEYS(X) \
+    X(IndexURL) \
+    X(LearnResultURL) \
+    X(ExamURL) \
+    X(EduURL) \
+    X(LogonURL) \
+    X(LogoutURL) \
+    X(LogonOverURL) \
+    X(APURL) \
+    X(PasswordURL) \
+    X(ExamMgeURL) \
+    X(DownloadURL) \
+    X(HomeworkURL) \
+    X(CheckworkURL) \
+    X(ClassURL) \
+    X(FriendURL) \
+    X(ECardURL) \
+    X(PointsURL)
+
 namespace zvn::portal {
 
 class TSystemURL {
@@ -21,23 +41,7 @@ public:
 #define ZVN_SYSTEM_URL_PROPERTY(Key)                                                               \
     QString Key() const;                                                                           \
     void set##Key(const QString &value);
-    ZVN_SYSTEM_URL_PROPERTY(IndexURL)
-    ZVN_SYSTEM_URL_PROPERTY(LearnResultURL)
-    ZVN_SYSTEM_URL_PROPERTY(ExamURL)
-    ZVN_SYSTEM_URL_PROPERTY(EduURL)
-    ZVN_SYSTEM_URL_PROPERTY(LogonURL)
-    ZVN_SYSTEM_URL_PROPERTY(LogoutURL)
-    ZVN_SYSTEM_URL_PROPERTY(LogonOverURL)
-    ZVN_SYSTEM_URL_PROPERTY(APURL)
-    ZVN_SYSTEM_URL_PROPERTY(PasswordURL)
-    ZVN_SYSTEM_URL_PROPERTY(ExamMgeURL)
-    ZVN_SYSTEM_URL_PROPERTY(DownloadURL)
-    ZVN_SYSTEM_URL_PROPERTY(HomeworkURL)
-    ZVN_SYSTEM_URL_PROPERTY(CheckworkURL)
-    ZVN_SYSTEM_URL_PROPERTY(ClassURL)
-    ZVN_SYSTEM_URL_PROPERTY(FriendURL)
-    ZVN_SYSTEM_URL_PROPERTY(ECardURL)
-    ZVN_SYSTEM_URL_PROPERTY(PointsURL)
+    ZVN_SYSTEM_URL_KEYS(ZVN_SYSTEM_URL_PROPERTY)
 #undef ZVN_SYSTEM_URL_PROPERTY
 
     // The resolved value of any key of the section.

@@ -1,14 +1,12 @@
 #include "portal/ui/DockFrames.h"
 
-#include "common/Error.h"
 #include "common/widgets/TPngButton.h"
 #include "common/widgets/WindowKit.h"
+#include "portal/core/EventGuard.h"
 #include "portal/ui/SkinPictures.h"
 
 #include <QEvent>
 #include <QLabel>
-
-#include <exception>
 
 namespace zvn::portal {
 
@@ -32,13 +30,7 @@ QLabel *background(QWidget *frame, const QString &name, const QString &picture)
 template <typename F>
 void DockFrameWidget::raiseEvent(F &&event)
 {
-    try {
-        event();
-    } catch (const std::exception &e) {
-        ui::showErrorBox(window(), errorText(e));
-    } catch (...) {
-        ui::showErrorBox(window(), QStringLiteral("未知错误"));
-    }
+    runGuarded(event, [this](const QString &text) { ui::showErrorBox(window(), text); });
 }
 
 DockFrameWidget::DockFrameWidget(QWidget *parent) : QWidget(parent)

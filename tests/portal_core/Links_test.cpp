@@ -1,23 +1,12 @@
 // The link table, the dispatch functions and the link objects' handlers.
 #include "portal/core/Links.h"
+#include "tests/support/RecordingBrowsers.h"
 #include "tests/support/TempClient.h"
 
 #include <gtest/gtest.h>
 
 using namespace zvn::portal;
-
-namespace {
-
-class RecordingBrowsers : public LinkBrowsers {
-public:
-    void load(LinkBrowser browser, const QString &url) override
-    {
-        loads.append((browser == LinkBrowser::Main ? QStringLiteral("main ") : QStringLiteral("logon ")) + url);
-    }
-    QStringList loads;
-};
-
-}  // namespace
+using zvntest::RecordingBrowsers;
 
 TEST(Links, EveryLinkLoadsItsKeyIntoItsBrowser)
 {
@@ -50,7 +39,7 @@ TEST(Links, EveryLinkLoadsItsKeyIntoItsBrowser)
     account.OnLogoutClick()(nullptr);
     account.OnAPClick()(nullptr);
     account.OnPasswordClick()(nullptr);
-    EXPECT_EQ(browsers.loads,
+    EXPECT_EQ(browsers.events,
               (QStringList{QStringLiteral("main http://h/index"), QStringLiteral("main http://h/lr"),
                            QStringLiteral("main http://h/exam"), QStringLiteral("main http://h/edu"),
                            QStringLiteral("main http://h/dl"), QStringLiteral("main http://h/mge"),
@@ -68,7 +57,7 @@ TEST(Links, EveryClickReadsTheSettingsAfresh)
     MainLinkClick(TMainLinkType::mltExam, browsers);
     client.writeText(QStringLiteral("Data/System.ini"), QStringLiteral("[System_URL]\nExamURL=exam\\index.html\n"));
     MainLinkClick(TMainLinkType::mltExam, browsers);
-    EXPECT_EQ(browsers.loads, (QStringList{QStringLiteral("main "), QStringLiteral("main ") + client.path()
+    EXPECT_EQ(browsers.events, (QStringList{QStringLiteral("main "), QStringLiteral("main ") + client.path()
                                                                          + QStringLiteral("exam/index.html")}))
         << "a missing key loads an empty address; an edit is used at the next click";
 }
@@ -79,7 +68,7 @@ TEST(Links, AValueOutsideTheEnumerationDoesNothing)
     RecordingBrowsers browsers;
     MainLinkClick(static_cast<TMainLinkType>(9), browsers);
     AccountLinkClick(static_cast<TAccountLinkType>(-1), browsers);
-    EXPECT_TRUE(browsers.loads.isEmpty());
+    EXPECT_TRUE(browsers.events.isEmpty());
     EXPECT_FALSE(linkTarget(static_cast<TEduLinkType>(6)).has_value());
 }
 

@@ -2,23 +2,15 @@
 #include "common/Error.h"
 #include "portal/core/LogonFlow.h"
 #include "portal/core/SkinLoading.h"
+#include "tests/support/RecordingBrowsers.h"
 #include "tests/support/TempClient.h"
 
 #include <gtest/gtest.h>
 
 using namespace zvn::portal;
+using zvntest::RecordingBrowsers;
 
 namespace {
-
-class Recording : public LinkBrowsers {
-public:
-    void load(LinkBrowser browser, const QString &url) override
-    {
-        events.append((browser == LinkBrowser::Main ? QStringLiteral("load main ") : QStringLiteral("load logon "))
-                      + url);
-    }
-    QStringList events;
-};
 
 class FakeButton : public ModelPictures {
 public:
@@ -70,31 +62,36 @@ void writeSettings(const TempClient &client)
     client.writeText(QStringLiteral("Config/SkinConfig.ini"), skin);
 }
 
+// A logon window's run in a client with the settings above, created.
+struct LogonRun {
+    LogonRun()
+    {
+        writeSettings(client);
+        flow.FormCreate();
+    }
+    TempClient client;
+    RecordingBrowsers browsers;
+    FakeLogonUi ui{browsers.events};
+    LogonFlow flow{ui, browsers};
+};
+
 }  // namespace
 
 TEST(LogonFlow, ShowingLoadsTheLogonPageWhileTheLoadingTextStays)
 {
-    TempClient client;
-    writeSettings(client);
-    Recording browsers;
-    FakeLogonUi ui(browsers.events);
-    LogonFlow flow(ui, browsers);
-    flow.FormCreate();
+    LogonRun run;
+    auto &[client, browsers, ui, flow] = run;
     ASSERT_TRUE(flow.AccountLink());
     EXPECT_TRUE(flow.OnLogonClick() == flow.AccountLink()->OnLogonClick());
     flow.FormShow();
     EXPECT_EQ(browsers.events,
-              (QStringList{QStringLiteral("load logon http://127.0.0.1:9/logon"), QStringLiteral("animate 300")}));
+              (QStringList{QStringLiteral("logon http://127.0.0.1:9/logon"), QStringLiteral("animate 300")}));
 }
 
 TEST(LogonFlow, TheLogonPageIsRevealedOnlyAtTheExactLogonAddress)
 {
-    TempClient client;
-    writeSettings(client);
-    Recording browsers;
-    FakeLogonUi ui(browsers.events);
-    LogonFlow flow(ui, browsers);
-    flow.FormCreate();
+    LogonRun run;
+    auto &[client, browsers, ui, flow] = run;
     for (const char *url : {"about:blank", "http://127.0.0.1:9/LOGON", "http://127.0.0.1:9/logon?x=1",
                             "http://127.0.0.1:9/logon/"}) {
         ui.url = QLatin1String(url);
@@ -113,13 +110,9 @@ TEST(LogonFlow, TheLogonPageIsRevealedOnlyAtTheExactLogonAddress)
 
 TEST(LogonFlow, APictureThatCannotBeLoadedKeepsThePageHidden)
 {
-    TempClient client;
-    writeSettings(client);
+    LogonRun run;
+    auto &[client, browsers, ui, flow] = run;
     QFile::remove(client.file(QStringLiteral("pic/Min_DPicSrc.png")));
-    Recording browsers;
-    FakeLogonUi ui(browsers.events);
-    LogonFlow flow(ui, browsers);
-    flow.FormCreate();
     ui.url = QStringLiteral("http://127.0.0.1:9/logon");
     flow.crmLoadEnd();
     ASSERT_EQ(browsers.events.size(), 5);
@@ -135,12 +128,8 @@ TEST(LogonFlow, APictureThatCannotBeLoadedKeepsThePageHidden)
 
 TEST(LogonFlow, ClosingReleasesTheAccountLink)
 {
-    TempClient client;
-    writeSettings(client);
-    Recording browsers;
-    FakeLogonUi ui(browsers.events);
-    LogonFlow flow(ui, browsers);
-    flow.FormCreate();
+    LogonRun run;
+    auto &[client, browsers, ui, flow] = run;
     flow.FormClose();
     EXPECT_EQ(flow.AccountLink(), nullptr);
     flow.FormShow();
@@ -159,12 +148,8 @@ QString resultSource(const QString &json)
 
 TEST(LogonFlow, TheResultAddressAsksForTheSourceAndASuccessOpensTheMainWindow)
 {
-    TempClient client;
-    writeSettings(client);
-    Recording browsers;
-    FakeLogonUi ui(browsers.events);
-    LogonFlow flow(ui, browsers);
-    flow.FormCreate();
+    LogonRun run;
+    auto &[client, browsers, ui, flow] = run;
     ui.url = QStringLiteral("http://127.0.0.1:9/result");
     flow.crmLoadEnd();
     EXPECT_EQ(browsers.events, QStringList{QStringLiteral("source")});
@@ -182,20 +167,20 @@ TEST(LogonFlow, AnyOtherMessageLoadsTheLogonPageAgain)
     TempClient client;
     writeSettings(client);
     for (const char *json : {"{\"flag\":\"Success\"}", "{\"flag\":\"SUCCESS\"}", "{\"flag\":\"fail\"}", "{\"user\":1}"}) {
-        Recording browsers;
+        RecordingBrowsers browsers;
         FakeLogonUi ui(browsers.events);
         LogonFlow flow(ui, browsers);
         flow.FormCreate();
         flow.CallbackGetSource(resultSource(QString::fromUtf8(json)));
         ASSERT_EQ(browsers.events.size(), 2) << json;
-        EXPECT_EQ(browsers.events.at(1), QStringLiteral("load logon http://127.0.0.1:9/logon")) << json;
+        EXPECT_EQ(browsers.events.at(1), QStringLiteral("logon http://127.0.0.1:9/logon")) << json;
     }
-    Recording browsers;
+    RecordingBrowsers browsers;
     FakeLogonUi ui(browsers.events);
     LogonFlow flow(ui, browsers);
     flow.FormCreate();
     flow.CallbackGetSource(QStringLiteral("<html><head></head><body>维护中</body></html>"));
-    EXPECT_EQ(browsers.events.last(), QStringLiteral("load logon http://127.0.0.1:9/logon"))
+    EXPECT_EQ(browsers.events.last(), QStringLiteral("logon http://127.0.0.1:9/logon"))
         << "a page without a message is a failed logon";
 }
 
@@ -205,7 +190,7 @@ TEST(LogonFlow, BothAddressTestsRunInTheirOrder)
     writeSettings(client);
     client.writeText(QStringLiteral("Data/System.ini"),
                      QStringLiteral("[System_URL]\nLogonURL=http://127.0.0.1:9/same\nLogonOverURL=http://127.0.0.1:9/same\n"));
-    Recording browsers;
+    RecordingBrowsers browsers;
     FakeLogonUi ui(browsers.events);
     LogonFlow flow(ui, browsers);
     flow.FormCreate();

@@ -4,6 +4,7 @@
 #include "portal/core/DockBarFlow.h"
 #include "portal/core/MainFlow.h"
 #include "tests/support/FakeSystem.h"
+#include "tests/support/RecordingBrowsers.h"
 #include "tests/support/TempClient.h"
 
 #include <gtest/gtest.h>
@@ -11,17 +12,9 @@
 #include <map>
 
 using namespace zvn::portal;
+using zvntest::RecordingBrowsers;
 
 namespace {
-
-class Recording : public LinkBrowsers {
-public:
-    void load(LinkBrowser browser, const QString &url) override
-    {
-        events.append((browser == LinkBrowser::Main ? QStringLiteral("main ") : QStringLiteral("logon ")) + url);
-    }
-    QStringList events;
-};
 
 class NoPictures : public ModelPictures, public MainFormPictures, public FramePictures {
 public:
@@ -122,7 +115,7 @@ TEST(MainFlow, ShowingLoadsThePicturesThenTheHomePage)
 {
     TempClient client;
     writeSettings(client);
-    Recording browsers;
+    RecordingBrowsers browsers;
     FakeMainUi ui(browsers.events);
     MainFlow flow(ui, browsers);
     flow.FormShow();
@@ -143,7 +136,7 @@ TEST(MainFlow, APictureErrorStopsTheShowingThere)
 {
     TempClient client;
     writeSettings(client, false);
-    Recording browsers;
+    RecordingBrowsers browsers;
     FakeMainUi ui(browsers.events);
     MainFlow flow(ui, browsers);
     flow.FormShow();
@@ -158,7 +151,7 @@ TEST(MainFlow, TheDockBarFliesOutOnTheExamAndTeachingButtons)
 {
     TempClient client;
     writeSettings(client);
-    Recording browsers;
+    RecordingBrowsers browsers;
     FakeMainUi ui(browsers.events);
     MainFlow flow(ui, browsers);
 
@@ -197,7 +190,7 @@ TEST(MainFlow, AFramePictureErrorLeavesTheDockBarAsItWas)
     TempClient client;
     writeSettings(client);
     QFile::remove(client.file(QStringLiteral("p.png")));
-    Recording browsers;
+    RecordingBrowsers browsers;
     FakeMainUi ui(browsers.events);
     MainFlow flow(ui, browsers);
     flow.btnExamMouseEnter();
@@ -210,7 +203,7 @@ TEST(MainFlow, AFramePictureErrorLeavesTheDockBarAsItWas)
 TEST(MainFlow, OneGaugeForEveryDownload)
 {
     TempClient client;
-    Recording browsers;
+    RecordingBrowsers browsers;
     FakeMainUi ui(browsers.events);
     MainFlow flow(ui, browsers);
     flow.ChromiumDownloadUpdated(true, 0);
@@ -231,7 +224,7 @@ TEST(MainFlow, DownloadsProposeTheUsersDownloadFolder)
     QTemporaryDir dir;
     zvntest::FakeSystem system;
     system.fakeSpecialFolders(dir.path());
-    Recording browsers;
+    RecordingBrowsers browsers;
     FakeMainUi ui(browsers.events);
     MainFlow flow(ui, browsers);
     ui.chosen = QStringLiteral("/elsewhere/成绩.xls");
@@ -243,7 +236,7 @@ TEST(MainFlow, DownloadsProposeTheUsersDownloadFolder)
 
 TEST(MainFlow, PopUpsOpenInTheMainBrowser)
 {
-    Recording browsers;
+    RecordingBrowsers browsers;
     FakeMainUi ui(browsers.events);
     MainFlow flow(ui, browsers);
     for (const char *url : {"http://h/notice", "https://h/x", "about:blank#blocked", "about:blank",
@@ -254,7 +247,7 @@ TEST(MainFlow, PopUpsOpenInTheMainBrowser)
 
 TEST(MainFlow, WindowButtonsContactAndDeveloperTools)
 {
-    Recording browsers;
+    RecordingBrowsers browsers;
     FakeMainUi ui(browsers.events);
     MainFlow flow(ui, browsers);
     flow.btnContactMouseEnter();
@@ -313,7 +306,7 @@ TEST(DockBarFlow, ShowingConnectsTheFramesToTheirLinks)
                      QStringLiteral("[System_URL]\nExamMgeURL=http://h/mge\nDownloadURL=http://h/dl\n"
                                     "HomeworkURL=http://h/hw\nPointsURL=http://h/points\nLogonURL=http://h/logon\n"
                                     "LogoutURL=http://h/logout\n"));
-    Recording browsers;
+    RecordingBrowsers browsers;
     FakeDockBarUi ui(browsers.events);
     DockBarFlow flow(ui, browsers);
     flow.FormShow();  // no active frame yet: no pictures

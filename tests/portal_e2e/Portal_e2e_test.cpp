@@ -12,7 +12,6 @@
 #include "tests/support/StandinProcess.h"
 
 #include <QDir>
-#include <QEnterEvent>
 #include <QFileDialog>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -83,10 +82,14 @@ bool logOn(TfrmLogon *logon, const QString &user, const QString &password)
     return true;
 }
 
-void enter(QWidget *widget)
+// Logs on as the account that succeeds; the main window once it is shown (null when it is not).
+TfrmMain *logOnToMain(PortalRun &run)
 {
-    QEnterEvent event(QPointF(2, 2), QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)));
-    QApplication::sendEvent(widget, &event);
+    if (!logOn(run.windows.frmLogon(), QStringLiteral("wang"), QStringLiteral("zorvan2024")))
+        return nullptr;
+    if (!QTest::qWaitFor([&] { return run.windows.frmMain() && run.windows.frmMain()->isVisible(); }, 20000))
+        return nullptr;
+    return run.windows.frmMain();
 }
 
 // The addresses crm ended its loads at, from now on.
@@ -166,8 +169,7 @@ TEST(PortalEndToEnd, LineBreaksBetweenTheResultPagesTagsDoNotDisturb)
     ASSERT_TRUE(service.started) << service.standin.error().toStdString();
     PortalRun run;
     run.windows.start();
-    ASSERT_TRUE(logOn(run.windows.frmLogon(), QStringLiteral("wang"), QStringLiteral("zorvan2024")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run.windows.frmMain() && run.windows.frmMain()->isVisible(); }, 20000));
+    ASSERT_TRUE(logOnToMain(run));
 }
 
 TEST(PortalEndToEnd, ADownloadProposesTheDownloadFolderAndShowsItsProgress)
@@ -188,12 +190,11 @@ TEST(PortalEndToEnd, ADownloadProposesTheDownloadFolderAndShowsItsProgress)
     ASSERT_TRUE(service.started) << service.standin.error().toStdString();
     PortalRun run;
     run.windows.start();
-    ASSERT_TRUE(logOn(run.windows.frmLogon(), QStringLiteral("wang"), QStringLiteral("zorvan2024")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run.windows.frmMain() && run.windows.frmMain()->isVisible(); }, 20000));
-    TfrmMain *main = run.windows.frmMain();
+    TfrmMain *main = logOnToMain(run);
+    ASSERT_TRUE(main);
 
     // Exam button, dock bar, download button, the report's link.
-    enter(main->btnExam);
+    hoverEnter(main->btnExam);
     ASSERT_TRUE(main->frmDockBar());
     QTest::mouseClick(main->frmDockBar()->fraExam->btnDownload, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return main->Chromium->GetUrl() == service.url(QStringLiteral("download")); }, 15000));
@@ -235,9 +236,8 @@ TEST(PortalEndToEnd, ANewWindowLinkOpensInTheMainBrowser)
     ASSERT_TRUE(service.started) << service.standin.error().toStdString();
     PortalRun run;
     run.windows.start();
-    ASSERT_TRUE(logOn(run.windows.frmLogon(), QStringLiteral("wang"), QStringLiteral("zorvan2024")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run.windows.frmMain() && run.windows.frmMain()->isVisible(); }, 20000));
-    TfrmMain *main = run.windows.frmMain();
+    TfrmMain *main = logOnToMain(run);
+    ASSERT_TRUE(main);
     ASSERT_TRUE(QTest::qWaitFor([&] { return main->Chromium->GetUrl() == service.url(QStringLiteral("index")); }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return centreOf(main->Chromium->page(), QStringLiteral("notice")) != QPoint(); },
                                 10000));

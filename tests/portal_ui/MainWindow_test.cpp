@@ -40,37 +40,33 @@ struct Service {
     bool listening = false;
 };
 
-void enter(QWidget *widget)
-{
-    QEnterEvent event(QPointF(2, 2), QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)));
-    QApplication::sendEvent(widget, &event);
-}
-
-void leave(QWidget *widget)
-{
-    QEvent event(QEvent::Leave);
-    QApplication::sendEvent(widget, &event);
-}
-
-// The main window of a run, opened as a successful logon opens it.
-TfrmMain *openMain(PortalRun &run)
-{
-    run.windows.start();
-    run.windows.openMainWindow();
-    return run.windows.frmMain();
-}
+// A main window opened as a successful logon opens it, in a client with the sample skin whose
+// addresses are the pages of the service.
+struct OpenMain {
+    OpenMain()
+    {
+        copySampleSkin(client);
+        writePortalUrls(client, service.base());
+    }
+    TfrmMain *open()
+    {
+        run.windows.start();
+        run.windows.openMainWindow();
+        return run.windows.frmMain();
+    }
+    TempClient client;
+    Service service;
+    PortalRun run;
+};
 
 }  // namespace
 
 TEST(MainWindow, EveryControlAtItsPlace)
 {
-    TempClient client;
-    Service service;
+    OpenMain window;
+    auto &[client, service, run] = window;
     ASSERT_TRUE(service.listening);
-    copySampleSkin(client);
-    writePortalUrls(client, service.base());
-    PortalRun run;
-    TfrmMain *main = openMain(run);
+    TfrmMain *main = window.open();
     ASSERT_TRUE(main);
     EXPECT_EQ(main->size(), QSize(1160, 760));
     EXPECT_TRUE(main->windowFlags() & Qt::FramelessWindowHint);
@@ -115,13 +111,10 @@ TEST(MainWindow, EveryControlAtItsPlace)
 
 TEST(MainWindow, ShowingLoadsTheSkinAndTheHomePageWithoutAClick)
 {
-    TempClient client;
-    Service service;
+    OpenMain window;
+    auto &[client, service, run] = window;
     ASSERT_TRUE(service.listening);
-    copySampleSkin(client);
-    writePortalUrls(client, service.base());
-    PortalRun run;
-    TfrmMain *main = openMain(run);
+    TfrmMain *main = window.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.server.count(QStringLiteral("/portal/index")) == 1; }, 15000));
     const QString pictures = client.file(QStringLiteral("pic/Portal/Main/"));
     EXPECT_TRUE(samePicture(main->btnExam->imageOver(), pictures + QStringLiteral("Exam_O.png")));
@@ -137,14 +130,11 @@ TEST(MainWindow, ShowingLoadsTheSkinAndTheHomePageWithoutAClick)
 
 TEST(MainWindow, APictureThatCannotBeLoadedStopsTheShowing)
 {
-    TempClient client;
-    Service service;
+    OpenMain window;
+    auto &[client, service, run] = window;
     ASSERT_TRUE(service.listening);
-    copySampleSkin(client);
-    writePortalUrls(client, service.base());
     QFile::remove(client.file(QStringLiteral("pic/Portal/Main/Edu_D.png")));
-    PortalRun run;
-    TfrmMain *main = openMain(run);
+    TfrmMain *main = window.open();
     QMessageBox *box = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -168,18 +158,15 @@ TEST(MainWindow, APictureThatCannotBeLoadedStopsTheShowing)
 
 TEST(MainWindow, TheDockBarFliesOutBesideTheColumn)
 {
-    TempClient client;
-    Service service;
+    OpenMain window;
+    auto &[client, service, run] = window;
     ASSERT_TRUE(service.listening);
-    copySampleSkin(client);
-    writePortalUrls(client, service.base());
-    PortalRun run;
-    TfrmMain *main = openMain(run);
+    TfrmMain *main = window.open();
     EXPECT_FALSE(main->frmDockBar());
-    enter(main->btnHomePage);
+    hoverEnter(main->btnHomePage);
     EXPECT_FALSE(main->frmDockBar()) << "hovering the home page creates no dock bar";
 
-    enter(main->btnExam);
+    hoverEnter(main->btnExam);
     TfrmDockBar *dock = main->frmDockBar();
     ASSERT_TRUE(dock);
     EXPECT_TRUE(dock->isVisible());
@@ -196,7 +183,7 @@ TEST(MainWindow, TheDockBarFliesOutBesideTheColumn)
     EXPECT_TRUE(samePicture(dock->fraExam->btnDownload->imageOver(), frame + QStringLiteral("Download_O.png")));
 
     // To the teaching button: the same dock bar, in place, with the teaching frame in front.
-    enter(main->btnEdu);
+    hoverEnter(main->btnEdu);
     EXPECT_EQ(main->frmDockBar(), dock);
     EXPECT_TRUE(dock->isVisible());
     EXPECT_EQ(dock->pos(), main->pos() + QPoint(110, 80));
@@ -204,20 +191,20 @@ TEST(MainWindow, TheDockBarFliesOutBesideTheColumn)
     EXPECT_TRUE(samePicture(dock->fraEdu->btnPoints->imageNormal(), frame + QStringLiteral("Points_N.png")));
 
     // Leaving the dock bar hides it; entering one of its buttons shows it again.
-    leave(dock->fraEdu);
+    hoverLeave(dock->fraEdu);
     EXPECT_FALSE(dock->isVisible());
-    enter(dock->fraEdu->btnClass);
+    hoverEnter(dock->fraEdu->btnClass);
     EXPECT_TRUE(dock->isVisible());
-    leave(dock);
+    hoverLeave(dock);
     EXPECT_FALSE(dock->isVisible());
 
-    enter(main->btnEdu);
+    hoverEnter(main->btnEdu);
     EXPECT_TRUE(dock->isVisible());
-    enter(main->btnLearningResult);
+    hoverEnter(main->btnLearningResult);
     EXPECT_FALSE(dock->isVisible());
 
     // The frames' buttons open their addresses in the main browser.
-    enter(main->btnExam);
+    hoverEnter(main->btnExam);
     QTest::mouseClick(dock->fraExam->btnExamMge, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.server.count(QStringLiteral("/portal/exammge")) == 1; }, 15000));
     EXPECT_TRUE(dock->isVisible()) << "the dock bar stays where it is";
@@ -225,13 +212,10 @@ TEST(MainWindow, TheDockBarFliesOutBesideTheColumn)
 
 TEST(MainWindow, TheAccountFramesButtonsRaiseTheirEventsInOrder)
 {
-    TempClient client;
-    Service service;
+    OpenMain window;
+    auto &[client, service, run] = window;
     ASSERT_TRUE(service.listening);
-    copySampleSkin(client);
-    writePortalUrls(client, service.base());
-    PortalRun run;
-    TfrmMain *main = openMain(run);
+    TfrmMain *main = window.open();
     // The account button is hidden; its click is still the account frame's way out.
     main->flow().btnAccountClick();
     TfrmDockBar *dock = main->frmDockBar();
@@ -261,30 +245,24 @@ TEST(MainWindow, TheAccountFramesButtonsRaiseTheirEventsInOrder)
 
 TEST(MainWindow, TheContactNumberTakesTheButtonsPlaceWhileThePointerIsOnIt)
 {
-    TempClient client;
-    Service service;
+    OpenMain window;
+    auto &[client, service, run] = window;
     ASSERT_TRUE(service.listening);
-    copySampleSkin(client);
-    writePortalUrls(client, service.base());
-    PortalRun run;
-    TfrmMain *main = openMain(run);
-    enter(main->btnContact);
+    TfrmMain *main = window.open();
+    hoverEnter(main->btnContact);
     EXPECT_FALSE(main->btnContact->isVisible());
     EXPECT_TRUE(main->lblContact->isVisible());
-    leave(main->lblContact);
+    hoverLeave(main->lblContact);
     EXPECT_TRUE(main->btnContact->isVisible());
     EXPECT_FALSE(main->lblContact->isVisible());
 }
 
 TEST(MainWindow, OneDeveloperToolsWindowOnCtrlShiftF12)
 {
-    TempClient client;
-    Service service;
+    OpenMain window;
+    auto &[client, service, run] = window;
     ASSERT_TRUE(service.listening);
-    copySampleSkin(client);
-    writePortalUrls(client, service.base());
-    PortalRun run;
-    TfrmMain *main = openMain(run);
+    TfrmMain *main = window.open();
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main));
     QTest::keyClick(main, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
@@ -309,20 +287,16 @@ TEST(MainWindow, OneDeveloperToolsWindowOnCtrlShiftF12)
 
 TEST(MainWindow, TheExitButtonAndTheSystemCloseCommandEndTheProgram)
 {
-    TempClient client;
-    Service service;
-    ASSERT_TRUE(service.listening);
-    copySampleSkin(client);
-    writePortalUrls(client, service.base());
     {
-        PortalRun run;
-        TfrmMain *main = openMain(run);
-        QTest::mouseClick(main->btnExit, Qt::LeftButton);
-        EXPECT_EQ(run.quits, 1);
+        OpenMain window;
+        ASSERT_TRUE(window.service.listening);
+        QTest::mouseClick(window.open()->btnExit, Qt::LeftButton);
+        EXPECT_EQ(window.run.quits, 1);
     }
     {
-        PortalRun run;
-        TfrmMain *main = openMain(run);
+        OpenMain window;
+        auto &run = window.run;
+        TfrmMain *main = window.open();
         run.windows.frmLogon()->hide();
         main->close();  // what Alt+F4 asks
         EXPECT_EQ(run.quits, 1);

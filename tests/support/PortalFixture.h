@@ -7,9 +7,12 @@
 #include "portal/ui/PortalWindows.h"
 #include "tests/support/TempClient.h"
 
+#include <QApplication>
 #include <QDirIterator>
+#include <QEnterEvent>
 #include <QFile>
 #include <QString>
+#include <QWidget>
 
 namespace zvntest {
 
@@ -43,6 +46,19 @@ inline void writePortalUrls(const TempClient &client, const QString &base)
     for (const auto &key : keys)
         text += QStringLiteral("%1=%2portal/%3\n").arg(QLatin1String(key[0]), base, QLatin1String(key[1]));
     client.writeText(QStringLiteral("data/System.ini"), text);
+}
+
+// The pointer entering and leaving a widget, as the window system reports it.
+inline void hoverEnter(QWidget *widget)
+{
+    QEnterEvent event(QPointF(2, 2), QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(widget, &event);
+}
+
+inline void hoverLeave(QWidget *widget)
+{
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(widget, &event);
 }
 
 // One portal run in the test's process: a profile that keeps nothing on disk, the windows, and
