@@ -22,6 +22,7 @@ cp -r "$ROOT/sample/client/." "$portal/"
 sandbox=()
 if [ "$(id -u)" -eq 0 ]; then sandbox=(QTWEBENGINE_DISABLE_SANDBOX=1); fi
 env "${sandbox[@]}" QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu QT_QPA_PLATFORM=xcb \
+    QT_LOGGING_RULES="qt.webenginecontext.info=false" \
     XDG_CACHE_HOME="$portal/.cache" XDG_DATA_HOME="$portal/.data" \
     xvfb-run -a -s "-screen 0 1280x800x24" "$BUILD_DIR/bin/zvn_portal_screenshots" "$portal" "$out"
 echo "screenshots in $out"
