@@ -8,5 +8,8 @@ namespace platform {
 
 QByteArray toAnsi(const QString &text);
 QString fromAnsi(const QByteArray &bytes);
+// The ANSI code page's name as web content names an encoding ("utf-8", "gbk", ...): the
+// encoding a browser assumes for a page that names none.
+QString ansiEncodingName();
 
 }  // namespace platform

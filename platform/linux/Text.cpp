@@ -25,4 +25,9 @@ QString fromAnsi(const QByteArray &bytes)
     return legacy.decode(bytes);
 }
 
+QString ansiEncodingName()
+{
+    return QStringLiteral("utf-8");
+}
+
 }  // namespace platform
