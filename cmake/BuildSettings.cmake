@@ -11,6 +11,10 @@ set(ZVN_DATABASE_KEY "" CACHE STRING "Key of the encrypted client database (four
 set(ZVN_PATCH_PUBLIC_KEY "" CACHE STRING
     "Public key patch archives must be signed with: Base64 of the 32-byte Ed25519 key (zvn_patch_builder keygen prints it); empty: unsigned patches are deployed")
 set(ZVN_VERSION "1.0.0.1" CACHE STRING "Four-part file version stamped into the suite's programs")
+set(ZVN_PORTAL_CONTACT_PHONE "400-000-0000" CACHE STRING
+    "The maker's contact telephone number shown by the portal's main window")
+set(ZVN_PORTAL_DEBUG_PORT "0" CACHE STRING
+    "Port of the portal browser's remote debugging on 127.0.0.1; 0 (the default) keeps it closed")
 
 if(ZVN_ARCHIVE_PASSWORD STREQUAL "")
   message(FATAL_ERROR "ZVN_ARCHIVE_PASSWORD is not set. Pass -DZVN_ARCHIVE_PASSWORD=<five characters>, "
@@ -37,6 +41,9 @@ endif()
 if(NOT ZVN_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
   message(FATAL_ERROR "ZVN_VERSION must have four dot-separated numbers.")
 endif()
+if(NOT ZVN_PORTAL_DEBUG_PORT MATCHES "^(0|[1-9][0-9]*)$" OR ZVN_PORTAL_DEBUG_PORT GREATER 65535)
+  message(FATAL_ERROR "ZVN_PORTAL_DEBUG_PORT must be a port number from 0 to 65535 (0: no remote debugging).")
+endif()
 string(REPLACE "." ";" _zvn_version_parts "${ZVN_VERSION}")
 list(GET _zvn_version_parts 0 ZVN_VERSION_MAJOR)
 list(GET _zvn_version_parts 1 ZVN_VERSION_MINOR)
@@ -45,7 +52,7 @@ list(GET _zvn_version_parts 3 ZVN_VERSION_BUILD)
 
 # C++ string literal bodies: escape backslashes and quotes.
 foreach(_v ZVN_DEFAULT_SERVICE_HOST ZVN_PROBE_URL ZVN_SERVICE_NAMESPACE ZVN_ARCHIVE_PASSWORD ZVN_DATABASE_KEY
-           ZVN_PATCH_PUBLIC_KEY)
+           ZVN_PATCH_PUBLIC_KEY ZVN_PORTAL_CONTACT_PHONE)
   string(REPLACE "\\" "\\\\" _esc "${${_v}}")
   string(REPLACE "\"" "\\\"" _esc "${_esc}")
   set(${_v}_LITERAL "${_esc}")

@@ -25,6 +25,8 @@ enum class SpecialFolder {
     SystemSettings,   // machine-wide settings
     UserSettings,     // the user's own settings
     Programs,         // the usual place for installed programs
+    Downloads,        // the user's download folder
+    UserCache,        // the user's cache (data a program may lose, such as a browser's)
 };
 
 // The volume (file system) that holds a path (see Volumes.h).

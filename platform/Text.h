@@ -27,4 +27,8 @@ QByteArray toAnsi(const QString &text);
 QString decodeAnsi(const QByteArray &bytes, AnsiEncoding encoding);
 QByteArray encodeAnsi(const QString &text, AnsiEncoding encoding);
 
+// The ANSI code page's name as web content names an encoding ("utf-8", "gbk", ...): the
+// encoding a browser assumes for a page that names none.
+QString ansiEncodingName();
+
 }  // namespace platform

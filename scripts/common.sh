@@ -46,10 +46,11 @@ configure_asan() {
     -DZVN_SANITIZE=ON -DZVN_BUILD_GUI=OFF -DZVN_BUILD_TOOLS=OFF -DZVN_BUILD_TESTS=ON
 }
 
-# configure_bench: the benchmarks and the tools they drive, optimised.
+# configure_bench: the benchmarks and the tools they drive, optimised (with the windows: the
+# portal's start is measured too).
 configure_bench() {
   cmake -S "$ROOT" -B "$BENCH_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "${DEV_SETTINGS[@]}" \
-    -DZVN_BUILD_BENCH=ON -DZVN_BUILD_GUI=OFF -DZVN_BUILD_TESTS=OFF -DZVN_BUILD_TOOLS=ON
+    -DZVN_BUILD_BENCH=ON -DZVN_BUILD_GUI=ON -DZVN_BUILD_TESTS=OFF -DZVN_BUILD_TOOLS=ON
 }
 
 # configure_fuzz: the libFuzzer targets of fuzz/, built with clang under AddressSanitizer and

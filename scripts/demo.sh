@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# scripts/demo.sh [setup]
+# scripts/demo.sh [setup|portal]
 #
 # Without an argument: the updater's whole run against the local stand-in update service:
 #   1. a component patch (copy, delete, move, two database scripts) downloaded and deployed;
@@ -9,6 +9,11 @@
 # With a display the windows are visible and the confirmation waits for a person; without
 # one they run offscreen, where nobody can click, so the client starts with Runned = "1"
 # (the mark that skips the confirmation).
+#
+# With "portal": the portal against the stand-in's pages. A client folder is laid out in
+# out/demo-portal/, the stand-in starts with an account that is printed, then ZorvanJG.exe. With a
+# display a person logs on; without one the portal runs offscreen, its logon page logs on by itself,
+# and the pages the portal loaded from the service are printed.
 #
 # With "setup": the installer and the uninstaller. The sample installation package is laid out
 # from the built programs and Setup.exe is started. With a display it waits for you; without one
@@ -77,6 +82,76 @@ if [ "${1:-}" = "setup" ]; then
   "${session[@]}" "$SILENT/UnInstall.exe" --silent --keep-data || status=$?
   echo "   exit code $status; left in $SILENT:"
   (cd "$SILENT" && find . -type f -printf '   %p\n')
+  exit 0
+fi
+
+if [ "${1:-}" = "portal" ]; then
+  echo "== building the portal and the stand-in"
+  configure_main >/dev/null
+  cmake --build "$BUILD_DIR" -j "$JOBS" --target ZorvanJG zvn_standin
+  DEMO="$ROOT/out/demo-portal"
+  CLIENT="$DEMO/client"
+  PORT=$PROBE_PORT
+  ACCOUNT_USER=teacher
+  ACCOUNT_PASSWORD=zorvan2024
+  rm -rf "$DEMO"
+  mkdir -p "$CLIENT" "$DEMO/www"
+  echo "== laying out a client folder in $CLIENT"
+  cp -r "$ROOT/sample/client/." "$CLIENT/"
+  cp "$BUILD_DIR/client/ZorvanJG.exe" "$CLIENT/"
+  # The sample's addresses, at the stand-in's port.
+  sed -i "s#http://127.0.0.1:9998/portal/#http://127.0.0.1:$PORT/portal/#" "$CLIENT/data/System.ini"
+
+  headless=1
+  if [ -n "${DISPLAY:-}" ] && command -v xdpyinfo >/dev/null && xdpyinfo >/dev/null 2>&1; then
+    headless=0
+  fi
+  standin_args=(--root "$DEMO/www" --port "$PORT" --portal-account "$ACCOUNT_USER:$ACCOUNT_PASSWORD" --verbose)
+  if [ $headless -eq 1 ]; then
+    # Nobody can type: the logon page sends the account by itself.
+    standin_args+=(--portal-autologon "$ACCOUNT_USER:$ACCOUNT_PASSWORD")
+  fi
+  echo "== starting the stand-in service on 127.0.0.1:$PORT"
+  "$BUILD_DIR/bin/zvn_standin" "${standin_args[@]}" > "$DEMO/standin.out" 2> "$DEMO/standin.log" &
+  standin_pid=$!
+  portal_pid=""
+  trap '[ -n "$portal_pid" ] && kill "$portal_pid" 2>/dev/null; kill "$standin_pid" 2>/dev/null || true' EXIT
+  for _ in $(seq 50); do
+    grep -q '^listening' "$DEMO/standin.out" 2>/dev/null && break
+    sleep 0.1
+  done
+  grep -q '^listening' "$DEMO/standin.out" || { cat "$DEMO/standin.log"; exit 1; }
+
+  # The browser's data of the demo stays in the demo's folder. As root the engine runs only with
+  # its sandbox switched off, which the demo does for it.
+  export XDG_CACHE_HOME="$DEMO/cache" XDG_DATA_HOME="$DEMO/data"
+  if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
+  echo
+  echo "   log on with  用户名: $ACCOUNT_USER   密码: $ACCOUNT_PASSWORD"
+  echo
+  if [ $headless -eq 0 ]; then
+    echo "== starting $CLIENT/ZorvanJG.exe (close its window to end the demo)"
+    (cd "$CLIENT" && "$CLIENT/ZorvanJG.exe") || true
+  else
+    echo "== no display: the portal runs offscreen and the logon page logs on by itself"
+    export QT_QPA_PLATFORM=offscreen QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
+    export QT_LOGGING_RULES="qt.webenginecontext.info=false"
+    (cd "$CLIENT" && exec "$CLIENT/ZorvanJG.exe") > "$DEMO/portal.log" 2>&1 &
+    portal_pid=$!
+    # The home page is the portal's first page after a successful logon.
+    for _ in $(seq 300); do
+      grep -q 'GET .*/portal/index' "$DEMO/standin.log" && break
+      sleep 0.1
+    done
+    sleep 1
+  fi
+  echo "-- what the portal loaded from the service"
+  grep '/portal/' "$DEMO/standin.log" | sed 's/^/   /' || true
+  if grep -q 'GET .*/portal/index' "$DEMO/standin.log"; then
+    echo "-- logged on: the main window opened its home page"
+  else
+    echo "-- no logon happened"
+  fi
   exit 0
 fi
 

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-httpserver-dev
+  qt6-webengine-dev      # the portal's browser; brings QtWebEngineProcess and its resources
   qt6-websockets-dev     # Qt HttpServer's CMake package asks for Qt WebSockets
   libgl-dev              # Qt Gui's CMake package needs the OpenGL headers
   libx11-dev             # window lookup by title (the platform layer reads the X client list)

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QWidget>
 
 namespace zvn::ui {
@@ -88,6 +89,26 @@ void showErrorBox(QWidget *parent, const QString &text)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
+}
+
+void animateFromCentre(QWidget *window, int ms)
+{
+    // Without a screen (headless runs) there is nothing to see and no window shape to set.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    auto *animation = new QVariantAnimation(window);
+    animation->setDuration(ms);
+    animation->setStartValue(0.05);
+    animation->setEndValue(1.0);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, window, [window](const QVariant &value) {
+        const double share = value.toDouble();
+        const QSize size(qMax(1, qRound(window->width() * share)), qMax(1, qRound(window->height() * share)));
+        QRect visible(QPoint(), size);
+        visible.moveCenter(window->rect().center());
+        window->setMask(visible);
+    });
+    QObject::connect(animation, &QVariantAnimation::finished, window, [window] { window->clearMask(); });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void QuitRequest::request() const

@@ -53,6 +53,10 @@ private:
 // A non-modal error box over the window (the window stays usable).
 void showErrorBox(QWidget *parent, const QString &text);
 
+// The window appears growing from its centre over ms milliseconds: what is seen of it is a
+// rectangle around its centre that widens to the whole window (the window itself keeps its size).
+void animateFromCentre(QWidget *window, int ms);
+
 // ---- ending the program -----------------------------------------------------------------------
 
 // What a window's "quit" does: ask the application to end once control is back in its main

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <unistd.h>
@@ -47,6 +48,12 @@ QString machineConfig()
             return QDir::cleanPath(dir);
     }
     return QStringLiteral("/etc/xdg");
+}
+
+QString cacheHome()
+{
+    const QString value = environmentFolder("XDG_CACHE_HOME");
+    return value.isEmpty() ? homeFolder() + QStringLiteral("/.cache") : value;
 }
 
 QString desktopFolder()
@@ -140,6 +147,13 @@ QString System::specialFolder(SpecialFolder which)
     case SpecialFolder::Programs:
         // The administrator installs for the machine; a user installs into the own data folder.
         return runsAsAdministrator() ? QStringLiteral("/opt") : dataHome();
+    case SpecialFolder::Downloads: {
+        // The user's "user-dirs.dirs" names it (a localized name such as "~/下载" included).
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        return folder.isEmpty() ? homeFolder() : QDir::cleanPath(folder);
+    }
+    case SpecialFolder::UserCache:
+        return cacheHome();
     }
     return QString();
 }

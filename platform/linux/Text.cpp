@@ -48,4 +48,9 @@ QByteArray encodeAnsi(const QString &text, AnsiEncoding encoding)
     return gb.encode(text);
 }
 
+QString ansiEncodingName()
+{
+    return QStringLiteral("utf-8");
+}
+
 }  // namespace platform

@@ -2,8 +2,8 @@
 #   cmake -DPACKAGE=<out> -DSOURCE=<repository> -DPROGRAMS=<client folder of the build>
 #         -DTOOLS=<tools folder of the build> -P MakePackage.cmake
 # <out>/Setup.exe, Resource/ (Install.qvr, license.html, the installer's pictures) and Client/
-# (the client programs, UnInstall.exe when it is built, Resource/ for the uninstaller,
-# data/System.ini and the user database data/KQD.db).
+# (the client programs, the portal, UnInstall.exe when it is built, Resource/ for the uninstaller,
+# Config/ with the portal's skin, data/System.ini and the user database data/KQD.db).
 foreach(var PACKAGE SOURCE PROGRAMS TOOLS)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "MakePackage.cmake needs -D${var}=...")
@@ -20,7 +20,7 @@ file(COPY "${SOURCE}/sample/package/Resource" DESTINATION "${PACKAGE}")
 file(COPY "${SOURCE}/sample/client/" DESTINATION "${PACKAGE}/Client")
 file(COPY "${SOURCE}/sample/package/Client/" DESTINATION "${PACKAGE}/Client")
 file(COPY "${SOURCE}/sample/package/Resource/Install.qvr" DESTINATION "${PACKAGE}/Client/Resource")
-foreach(program ZvnCntUpd.exe ZvnCntUpdEx.exe KW.exe UnInstall.exe)
+foreach(program ZvnCntUpd.exe ZvnCntUpdEx.exe ZorvanJG.exe KW.exe UnInstall.exe)
   if(EXISTS "${PROGRAMS}/${program}")
     file(COPY "${PROGRAMS}/${program}" DESTINATION "${PACKAGE}/Client")
   endif()

@@ -157,5 +157,6 @@ TEST(PackageSettings, SamplePackageEntriesSurviveTheIniRules)
         EXPECT_TRUE(shortcut.name.contains(QStringLiteral(" E澜语")) || shortcut.name.contains(QStringLiteral("卸载 ")));
         EXPECT_EQ(shortcut.icon, QStringLiteral("/Resource/Logo.ico"));
     }
-    EXPECT_EQ(s.delDirs().size(), 4);
+    EXPECT_EQ(s.delDirs(), (QStringList{QStringLiteral("data"), QStringLiteral("Resource"), QStringLiteral("pic"),
+                                        QStringLiteral("response"), QStringLiteral("Config")}));
 }

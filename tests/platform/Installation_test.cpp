@@ -7,6 +7,7 @@
 #include "platform/SpecialFolders.h"
 #include "platform/Text.h"
 #include "platform/Volumes.h"
+#include "tests/support/EnvironmentScope.h"
 #include "tests/support/FakeSystem.h"
 
 #include <QDir>
@@ -18,6 +19,8 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using zvntest::EnvironmentScope;
 
 namespace {
 
@@ -34,33 +37,6 @@ QByteArray readFile(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// Sets environment variables for the life of the object.
-class EnvironmentScope {
-public:
-    void set(const char *name, const QString &value)
-    {
-        m_saved.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
-        qputenv(name, value.toUtf8());
-    }
-    ~EnvironmentScope()
-    {
-        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-            if (it->wasSet)
-                qputenv(it->name, it->value);
-            else
-                qunsetenv(it->name);
-        }
-    }
-
-private:
-    struct Saved {
-        const char *name;
-        bool wasSet;
-        QByteArray value;
-    };
-    QList<Saved> m_saved;
-};
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "common/widgets/WizardBoxes.h"
 #include "platform/Files.h"
 #include "platform/SettingsStore.h"
+#include "setup/core/InstallHelpers.h"
 #include "setup/ui/TfrmMain.h"
 #include "tests/support/FakeSystem.h"
 #include "tests/support/GuiTestUtil.h"
@@ -254,14 +255,21 @@ TEST_F(SetupWindowTest, ChecksInTheirOrderWithTheirHints)
     EXPECT_FALSE(window->flow().gDirAvl());
     EXPECT_EQ(installHint(), QStringLiteral("您所选择的安装目录不可用!"));
 
-    // Free space equal to the required megabytes is too little; one more megabyte is enough.
+    // Free space equal to the required megabytes is too little. The free space goes through a
+    // text of gigabytes with two decimals, so take the largest such text that does not give more
+    // megabytes than required (equal ones, when the package's size allows it).
     volume.fileSystemType = QStringLiteral("ext4");
-    volume.freeBytes = required * 1048576;
+    const auto hundredthsOfAGigabyte = [](qint64 n) { return n * (qint64(1) << 30) / 100; };
+    qint64 hundredths = 0;
+    while (zvn::setup::freeMegabytesOf(zvn::setup::gigabytesText(hundredthsOfAGigabyte(hundredths + 1))) <= required)
+        ++hundredths;
+    volume.freeBytes = hundredthsOfAGigabyte(hundredths);
     sys.fakeVolume(volume);
     window->edInstallDir->setText(target);
     EXPECT_TRUE(window->flow().gDirAvl());
     EXPECT_EQ(window->lbInstallDirInfo->text(),
               QStringLiteral("所需空间：%1M /data盘可用空间：%2G").arg(required).arg(window->flow().TotalF()));
+    ASSERT_LE(zvn::setup::freeMegabytesOf(window->flow().TotalF()), required);
     EXPECT_EQ(installHint(), QStringLiteral("目标盘 /data: 空间不够，请安装到其他磁盘!"));
     window->edInstallDir->setText(QStringLiteral("KW"));
     EXPECT_TRUE(window->flow().gDirAvl()) << "the relative text keeps the usable state";

@@ -137,6 +137,8 @@ FakeSystem &FakeSystem::fakeSpecialFolders(const QString &root)
         {SpecialFolder::SystemSettings, base + QStringLiteral("etc-xdg")},
         {SpecialFolder::UserSettings, base + QStringLiteral("config")},
         {SpecialFolder::Programs, base + QStringLiteral("programs")},
+        {SpecialFolder::Downloads, base + QStringLiteral("downloads")},
+        {SpecialFolder::UserCache, base + QStringLiteral("cache")},
     };
     return *this;
 }

@@ -40,7 +40,8 @@ public:
     // The time of day stays at this time (the tick count stays real).
     FakeSystem &fakeClock(const QDateTime &time);
     // Every special folder lies under root ("home", "desktop", "applications", "autostart",
-    // "etc-xdg", "config", "programs"); single ones can be changed in specialFolders.
+    // "etc-xdg", "config", "programs", "downloads", "cache"); single ones can be changed in
+    // specialFolders.
     FakeSystem &fakeSpecialFolders(const QString &root);
     // Every path lies on this volume (nullopt: on none).
     FakeSystem &fakeVolume(const std::optional<platform::VolumeInfo> &info);

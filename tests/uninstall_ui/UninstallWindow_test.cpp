@@ -292,8 +292,9 @@ TEST_F(UninstallWindowTest, HostileEntriesRemoveNothingOutsideTheClientFolder)
                                   "Deskshortcut2=\\KW.exe-/\r\nDeskshortcut3=\\KW.exe-\"星衡 E澜语\"\r\n"
                                   "[QuickStart]\r\nQuickcnt=2\r\nQuickStart1=\\KW.exe-\"星衡 E澜语\"\r\n"
                                   "QuickStart2=\\KW.exe-\"卸载 星衡E澜语\"\r\n"
-                                  "[DelDir]\r\nDelDirCnt=8\r\nDelDir1=..\r\nDelDir2=%1/opt/other\r\nDelDir3=/\r\n"
-                                  "DelDir4=..\\other\r\nDelDir5=data\r\nDelDir6=Resource\r\nDelDir7=pic\r\nDelDir8=response\r\n")
+                                  "[DelDir]\r\nDelDirCnt=9\r\nDelDir1=..\r\nDelDir2=%1/opt/other\r\nDelDir3=/\r\n"
+                                  "DelDir4=..\\other\r\nDelDir5=data\r\nDelDir6=Resource\r\nDelDir7=pic\r\nDelDir8=response\r\n"
+                                  "DelDir9=Config\r\n")
                        .arg(dir.path())
                        .toUtf8());
     settings.close();

@@ -1,5 +1,7 @@
 #include "tools/artwork/Artwork.h"
 
+#include "tools/artwork/ArtworkKit.h"
+
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -11,38 +13,6 @@
 namespace artwork {
 
 namespace {
-
-const QColor kNavy(0x13, 0x3B, 0x6B);
-const QColor kBlue(0x1D, 0x63, 0xA8);
-const QColor kOcean(0x27, 0x82, 0xC6);
-const QColor kAqua(0x4B, 0xB6, 0xE2);
-const QColor kInk(0x1B, 0x4F, 0x8A);
-
-QFont cjkFont(int pixelSize, bool bold)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("WenQuanYi Micro Hei"),
-                      QStringLiteral("Noto Sans CJK SC")});
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    font.setStyleStrategy(QFont::PreferAntialias);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
-
-QImage canvas(int w, int h, const QColor &fill = Qt::transparent)
-{
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(fill);
-    return image;
-}
-
-void smooth(QPainter &p)
-{
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-}
 
 // A band of water: the area under a sine line across the picture.
 void wave(QPainter &p, int width, int height, double baseY, double amplitude, double wavelength,

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace zvn::standin {
@@ -28,6 +30,11 @@ struct StandinReply {
     int status = 200;
     QByteArray contentType;
     QByteArray body;
+    // Further headers (a redirect's Location, a cookie, an attachment's file name).
+    QList<QPair<QByteArray, QByteArray>> headers = {};
+    // The body goes out in this many pieces spread over spreadMs (0: at once).
+    int pieces = 0;
+    int spreadMs = 0;
     // When >= 0: only this many bytes of the body are sent (the headers announce the whole
     // body), then the connection stays open without another byte.
     qint64 stallAfter = -1;

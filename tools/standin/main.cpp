@@ -1,5 +1,6 @@
-// zvn_standin: a stand-in for the update web service and the download server, for tests and
-// for trying the updater on one machine. It listens on 127.0.0.1 only.
+// zvn_standin: a stand-in for the update web service, the download server and the portal's web
+// pages, for tests and for trying the programs on one machine. It listens on 127.0.0.1 only.
+#include "tools/standin/PortalPages.h"
 #include "tools/standin/StandinService.h"
 #include "zvn_build_settings.h"
 
@@ -11,6 +12,8 @@
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QHttpServerResponse>
+#include <QTimer>
 #include <QTextStream>
 #include <QUrl>
 
@@ -34,6 +37,50 @@ QByteArray methodName(QHttpServerRequest::Method method)
     }
 }
 
+using StalledAnswers = std::vector<std::unique_ptr<QHttpServerResponder>>;
+
+// Sends a reply: at once, its body in pieces spread over time (a slow download), or its first
+// bytes and then nothing more (a stalled download; its answer is kept in stalled).
+void send(QHttpServerResponder &&responder, const zvn::standin::StandinReply &reply, StalledAnswers &stalled)
+{
+    const auto status = static_cast<QHttpServerResponder::StatusCode>(reply.status);
+    if (reply.stallAfter >= 0) {
+        responder.writeStatusLine(status);
+        responder.writeHeader(QByteArrayLiteral("Content-Type"), reply.contentType);
+        responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size()));
+        for (const auto &[name, value] : reply.headers)
+            responder.writeHeader(name, value);
+        responder.writeBody(reply.body.left(reply.stallAfter));
+        stalled.push_back(std::make_unique<QHttpServerResponder>(std::move(responder)));
+        return;
+    }
+    if (reply.pieces <= 0) {
+        QHttpServerResponse response(reply.contentType, reply.body, status);
+        for (const auto &[name, value] : reply.headers)
+            response.addHeader(name, value);
+        response.write(std::move(responder));
+        return;
+    }
+    auto slow = std::make_shared<QHttpServerResponder>(std::move(responder));
+    slow->writeStatusLine(status);
+    slow->writeHeader(QByteArrayLiteral("Content-Type"), reply.contentType);
+    slow->writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size()));
+    for (const auto &[name, value] : reply.headers)
+        slow->writeHeader(name, value);
+    const qsizetype piece = (reply.body.size() + reply.pieces - 1) / reply.pieces;
+    auto *timer = new QTimer;
+    auto offset = std::make_shared<qsizetype>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [slow, timer, offset, piece, body = reply.body] {
+        slow->writeBody(body.mid(*offset, piece));
+        *offset += piece;
+        if (*offset >= body.size()) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(qMax(1, reply.spreadMs / reply.pieces));
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -43,7 +90,7 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Stand-in update service and download server on 127.0.0.1.\n"
+        "Stand-in update service, download server and portal pages on 127.0.0.1.\n"
         "Prints \"listening 127.0.0.1:PORT\" on stdout once it accepts connections."));
     parser.addHelpOption();
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("TCP port; 0 picks a free one (default 0)."),
@@ -78,13 +125,28 @@ int main(int argc, char **argv)
                                                QStringLiteral("Answer archive requests with 404."));
     const QCommandLineOption emptyDownloadsOption(QStringLiteral("empty-downloads"),
                                                   QStringLiteral("Answer archive requests with an empty body."));
+    const QCommandLineOption portalAccountOption(
+        QStringLiteral("portal-account"),
+        QStringLiteral("An account of the portal's logon page, NAME:PASSWORD or NAME:PASSWORD:FLAG (the flag of its "
+                       "logon message, \"success\" by default). May be given several times."),
+        QStringLiteral("account"));
+    const QCommandLineOption portalBreaksOption(QStringLiteral("portal-result-breaks"),
+                                                QStringLiteral("Line breaks between the tags of the logon result page."));
+    const QCommandLineOption portalAutoOption(
+        QStringLiteral("portal-autologon"),
+        QStringLiteral("The logon page sends this account by itself, NAME:PASSWORD (a demo without a display)."),
+        QStringLiteral("account"));
+    const QCommandLineOption portalDownloadOption(QStringLiteral("portal-download-ms"),
+                                                  QStringLiteral("The portal's report is sent slowly, over this many ms."),
+                                                  QStringLiteral("ms"), QStringLiteral("0"));
     const QCommandLineOption stallDownloadsOption(
         QStringLiteral("stall-downloads"),
         QStringLiteral("Answer archive requests with the headers and the first bytes, then send nothing more."));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"), QStringLiteral("Log every request on stderr."));
     parser.addOptions({portOption, rootOption, manifestOption, downloadOption, serviceOption, namespaceOption,
                        faultAllOption, emptyTimeOption, noReturnOption, httpErrorOption, rawReplyOption,
-                       noDownloadsOption, emptyDownloadsOption, stallDownloadsOption, verboseOption});
+                       noDownloadsOption, emptyDownloadsOption, portalAccountOption, portalBreaksOption,
+                       portalAutoOption, portalDownloadOption, stallDownloadsOption, verboseOption});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -124,35 +186,50 @@ int main(int argc, char **argv)
     options.stallDownloads = parser.isSet(stallDownloadsOption);
     const bool verbose = parser.isSet(verboseOption);
 
+    zvn::standin::PortalOptions portalOptions;
+    for (const QString &text : parser.values(portalAccountOption)) {
+        const std::optional<zvn::standin::PortalAccount> account = zvn::standin::PortalPages::parseAccount(text);
+        if (!account) {
+            err << "zvn_standin: --portal-account needs NAME:PASSWORD or NAME:PASSWORD:FLAG\n";
+            return 2;
+        }
+        portalOptions.accounts.append(*account);
+    }
+    portalOptions.resultLineBreaks = parser.isSet(portalBreaksOption);
+    if (parser.isSet(portalAutoOption)) {
+        portalOptions.autoLogon = zvn::standin::PortalPages::parseAccount(parser.value(portalAutoOption));
+        if (!portalOptions.autoLogon) {
+            err << "zvn_standin: --portal-autologon needs NAME:PASSWORD\n";
+            return 2;
+        }
+    }
+    portalOptions.downloadMs = parser.value(portalDownloadOption).toInt(&ok);
+    if (!ok || portalOptions.downloadMs < 0) {
+        err << "zvn_standin: --portal-download-ms needs a number of milliseconds\n";
+        return 2;
+    }
+    const zvn::standin::PortalPages portal(portalOptions);
+
     const zvn::standin::StandinService service(options);
     QHttpServer server;
     // Answers that stall keep their connection here, open and silent, until the stand-in ends.
-    std::vector<std::unique_ptr<QHttpServerResponder>> stalled;
-    const auto respond = [&service, &stalled, verbose](const QHttpServerRequest &request,
+    StalledAnswers stalled;
+    // Every path reaches the one dispatcher ("<arg>" as QUrl matches any rest of the path).
+    server.route(QStringLiteral("/<arg>"),
+                 [&service, &portal, &stalled, verbose](const QUrl &, const QHttpServerRequest &request,
                                                         QHttpServerResponder &&responder) {
         const QByteArray method = methodName(request.method());
         const QString path = request.url().path(QUrl::FullyDecoded);
-        const zvn::standin::StandinReply reply = service.handle(method, path, request.url().query(), request.body());
+        const std::optional<zvn::standin::StandinReply> page =
+            portal.handle(method, path, request.body(), request.value(QByteArrayLiteral("Cookie")));
+        const zvn::standin::StandinReply reply =
+            page ? *page : service.handle(method, path, request.url().query(), request.body());
         if (verbose) {
             QTextStream(stderr) << method << ' ' << request.url().toString(QUrl::FullyEncoded) << " -> "
                                 << reply.status << Qt::endl;
         }
-        const auto status = static_cast<QHttpServerResponder::StatusCode>(reply.status);
-        if (reply.stallAfter < 0) {
-            responder.write(reply.body, reply.contentType, status);
-            return;
-        }
-        responder.writeStatusLine(status);
-        responder.writeHeader("Content-Type", reply.contentType);
-        responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-        responder.writeBody(reply.body.left(reply.stallAfter));
-        stalled.push_back(std::make_unique<QHttpServerResponder>(std::move(responder)));
-    };
-    // Every path reaches the one dispatcher ("<arg>" as QUrl matches any rest of the path).
-    server.route(QStringLiteral("/<arg>"),
-                 [respond](const QUrl &, const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-                     respond(request, std::move(responder));
-                 });
+        send(std::move(responder), reply, stalled);
+    });
 
     const quint16 bound = server.listen(QHostAddress::LocalHost, static_cast<quint16>(port));
     if (bound == 0) {
