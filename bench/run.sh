@@ -5,8 +5,9 @@
 #   (a) deployment: fDeployPatch (unpack + one copy per file + removal of the patch folder)
 #       against "unzip -P" + "cp -r" + "rm -r"; and the whole update through the stand-in
 #       (fGetUpdate: download from 127.0.0.1 + deployment) against curl + the same commands;
-#   (b) extraction alone (fUnZipFile against "unzip -P") and its peak memory (VmHWM), beside
-#       the archive's size; the peak memory of the whole update is printed too.
+#   (b) extraction alone (fUnZipFile, on worker threads, against "unzip -P") and its peak
+#       memory (VmHWM), beside the archive's size; the peak memory of the deployment and of the
+#       whole update are printed too.
 # Times are the best of ROUNDS runs (default 2). Nothing is asserted: the figures are printed.
 set -euo pipefail
 source "$(dirname "$0")/../scripts/common.sh"
@@ -59,6 +60,7 @@ for round in $(seq "$ROUNDS"); do
   [ "$(value ok "$out")" = 1 ] || { echo "deployment failed"; exit 1; }
   [ "$(find "$WORK/c1/bench" -type f | wc -l)" -eq "$FILES" ] || { echo "deployment incomplete"; exit 1; }
   ours_deploy=$(best "$ours_deploy" "$(value ms "$out")")
+  deploy_hwm="$(value vmhwm_kib "$out")"
 
   fresh_client "$WORK/c2"
   cp "$WORK/www/P1.zip" "$WORK/c2/update/"
@@ -130,4 +132,6 @@ printf '%-46s %8s ms   baseline %8s ms   ratio %s\n' \
   "extraction only (fUnZipFile vs unzip -P)" "$extract_ms" "$unzip_ms" "$(ratio "$extract_ms" "$unzip_ms")"
 printf 'peak memory of the extraction: VmHWM %s KiB (before the extraction %s KiB; /usr/bin/time -v max RSS %s KiB) for an archive of %s KiB\n' \
   "$(value vmhwm_kib "$out")" "$(value vmhwm_before_kib "$out")" "$time_rss" "$(( ARCHIVE_BYTES / 1024 ))"
+printf 'peak memory of the deployment: VmHWM %s KiB (%s%% of the archive)\n' \
+  "$deploy_hwm" "$(awk -v a="$deploy_hwm" -v b="$ARCHIVE_BYTES" 'BEGIN { printf "%.1f", 100 * a * 1024 / b }')"
 printf 'peak memory of the whole update (download + deployment): VmHWM %s KiB\n' "$update_hwm"

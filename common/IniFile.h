@@ -8,8 +8,9 @@
 // mark is read in that encoding, any other in the ANSI code page.
 //
 // Writing: replaces the key's value in place, adds the key at the end of its section, or adds
-// the section at the end of the file; creates a missing file (ANSI code page); keeps every
-// other line and the file's encoding; lines end with CR LF.
+// the section at the end of the file; creates a missing file (ANSI code page, UTF-8); keeps
+// every other line and the file's encoding (a file from a Chinese Windows system stays in
+// GB18030); lines end with CR LF.
 //
 // Every call opens and closes the file: nothing is cached.
 #pragma once

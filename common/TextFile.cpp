@@ -31,7 +31,9 @@ DecodedText decodeTextFile(const QByteArray &bytes)
         return {TextEncoding::Utf16Le, decodeUtf16(bytes.mid(2), QStringDecoder::Utf16LE)};
     if (bytes.startsWith("\xFE\xFF"))
         return {TextEncoding::Utf16Be, decodeUtf16(bytes.mid(2), QStringDecoder::Utf16BE)};
-    return {TextEncoding::Ansi, platform::fromAnsi(bytes)};
+    if (platform::ansiEncodingOf(bytes) == platform::AnsiEncoding::Gb18030)
+        return {TextEncoding::Gb18030, platform::decodeAnsi(bytes, platform::AnsiEncoding::Gb18030)};
+    return {TextEncoding::Ansi, platform::decodeAnsi(bytes, platform::AnsiEncoding::Utf8)};
 }
 
 QByteArray encodeTextFile(const QString &text, TextEncoding encoding)
@@ -43,6 +45,14 @@ QByteArray encodeTextFile(const QString &text, TextEncoding encoding)
         return QByteArray("\xFF\xFE") + encodeUtf16(text, QStringEncoder::Utf16LE);
     case TextEncoding::Utf16Be:
         return QByteArray("\xFE\xFF") + encodeUtf16(text, QStringEncoder::Utf16BE);
+    case TextEncoding::Gb18030: {
+        // GB18030 bytes that happen to be valid UTF-8 (a text of mojibake can do that) would be
+        // read back as UTF-8, that is as another text: such a text is written in UTF-8.
+        const QByteArray bytes = platform::encodeAnsi(text, platform::AnsiEncoding::Gb18030);
+        if (platform::ansiEncodingOf(bytes) == platform::AnsiEncoding::Gb18030)
+            return bytes;
+        break;
+    }
     case TextEncoding::Ansi:
         break;
     }

@@ -83,9 +83,10 @@ void pWriteLog(const QString &text)
     const QString live = folder + QStringLiteral("upd.log");
     const QDateTime time = platform::now();
     if (platform::fileExists(live) && fGetFileSize(live) >= qint64(cfg.Size) * 1048576) {
-        // The full log is copied aside under a stamped name and goes on growing; a failed
-        // copy is ignored.
-        platform::copyFile(live, folder + QStringLiteral("upd") + fNowFileStamp(time) + QStringLiteral(".log"), true);
+        // The full log is put aside under a stamped name (replacing a copy of that name) and the
+        // live log starts again empty, so that a copy holds each line once. When it cannot be
+        // put aside, the live log goes on growing.
+        platform::moveFile(live, folder + QStringLiteral("upd") + fNowFileStamp(time) + QStringLiteral(".log"));
     }
     pAppendTextLine(QLatin1Char('[') + fNowText(time) + QStringLiteral("]:") + text, live);
 }

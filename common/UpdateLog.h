@@ -1,5 +1,6 @@
-// The update log: one line per step of an update run in update/upd.log, with stamped copies
-// once the file has reached the size limit. Shared by the updater and the finisher.
+// The update log: one line per step of an update run in update/upd.log. Once the file has
+// reached the size limit it is put aside under a stamped name and the live log starts again.
+// Shared by the updater and the finisher.
 #pragma once
 
 #include <QDateTime>

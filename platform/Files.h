@@ -63,6 +63,29 @@ std::optional<QByteArray> readFile(const QString &path);
 bool appendToFile(const QString &path, const QByteArray &bytes);
 // Replaces the file's content: written to a temporary file beside it, then renamed over it.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes);
+// Removes the temporary file that an interrupted copyFile onto target left beside it.
+void removeCopyLeftovers(const QString &target);
+
+// A file that records are appended to one at a time, as a journal keeps them. Each appended
+// record reaches the system at once, so that it outlives the program however the program ends;
+// sync() makes everything appended so far durable, so that it also outlives a power cut.
+class AppendOnlyFile {
+public:
+    AppendOnlyFile() = default;
+    ~AppendOnlyFile();
+    AppendOnlyFile(const AppendOnlyFile &) = delete;
+    AppendOnlyFile &operator=(const AppendOnlyFile &) = delete;
+
+    // Opens the file for appending, creating it (and making its name durable) when missing.
+    bool open(const QString &path);
+    bool isOpen() const { return m_fd >= 0; }
+    bool append(const QByteArray &bytes);
+    bool sync();
+    void close();
+
+private:
+    int m_fd = -1;
+};
 
 // ---- trees (installation) ---------------------------------------------------------------------
 

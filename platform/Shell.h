@@ -13,7 +13,8 @@ namespace platform {
 // A program file (an ELF executable or a script with "#!") is started detached with no
 // arguments and its folder as working folder, after its execute permission has been set if it
 // lacked it (programs arrive through archives and copies that do not carry it); any other file,
-// folder or URL goes to the desktop's default handler. True when the start was handed over.
+// folder or URL goes to the desktop's default handler. What is started gets none of the
+// caller's standard streams. True when the start was handed over.
 // With OpenAs::DesktopUser, a program running as root through sudo or pkexec opens the item as
 // the user who started it (a document or program meant for the person at the desktop).
 inline bool shellOpen(const QString &target, OpenAs as = OpenAs::Caller)

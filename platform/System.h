@@ -63,6 +63,9 @@ public:
 
     // File-name part of each running process's executable, in process-table order.
     virtual QStringList processNames();
+    // Whole path of each running process's executable, in process-table order (a process whose
+    // executable cannot be read is left out).
+    virtual QStringList processPaths();
     // Terminates (forced) every process whose executable file name, or whole executable path,
     // equals name ignoring case. True when the last termination succeeded.
     virtual bool killProcesses(const QString &name);

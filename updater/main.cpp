@@ -15,7 +15,9 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("星衡E澜语-自动更新"));
+    // The application's title (the message box over the window shows it). Set as the name, not
+    // as the display name: the desktop would append a display name to every window's caption.
+    QApplication::setApplicationName(QStringLiteral("星衡E澜语-自动更新"));
     zvn::ui::installFontSubstitutes();
     zvn::upd::initUpdaterResources();
 

@@ -1,5 +1,6 @@
 #include "common/widgets/WindowKit.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -9,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -115,7 +117,24 @@ void QuitRequest::request() const
         m_handler();
         return;
     }
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    // The application ends when its main loop is about to wait for the next event: never in a
+    // nested loop (a download, a modal window) and never while an event handler still runs and
+    // pumps messages, so that the handler that asked finishes its work first. Asking again
+    // changes nothing.
+    static bool asked = false;
+    if (asked)
+        return;
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(qApp->thread());
+    if (!dispatcher) {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        return;
+    }
+    asked = true;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, qApp, [] {
+        // Level 1 is the main loop itself; a nested loop waits at a higher level.
+        if (QThread::currentThread()->loopLevel() <= 1)
+            QCoreApplication::exit(0);
+    });
 }
 
 }  // namespace zvn::ui

@@ -59,8 +59,9 @@ void animateFromCentre(QWidget *window, int ms);
 
 // ---- ending the program -----------------------------------------------------------------------
 
-// What a window's "quit" does: ask the application to end once control is back in its message
-// loop (also when asked before the loop runs). Tests record the request instead.
+// What a window's "quit" does: ask the application to end once control is back in its main
+// message loop (also when asked before the loop runs), never inside a nested loop of a long step
+// or while the handler that asked is still running. Tests record the request instead.
 class QuitRequest {
 public:
     void setHandler(std::function<void()> handler) { m_handler = std::move(handler); }

@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -72,14 +73,16 @@ bool addOwnerWrite(const std::filesystem::path &path)
     return !ec;
 }
 
+// The temporary file of a copy is the target's name with this and a random tail.
+const QLatin1String kCopySuffix(".zvn-copy-");
+
 // Copies source into a temporary file beside target and renames it over target, so that a
 // failed copy never leaves a half-written file under the target's name. The kernel copies the
 // bytes (copy_file_range or sendfile); the permissions come along, with the owner's write
 // permission added when ownerWritable is set.
 bool copyThroughTemporary(const QString &source, const QString &target, bool ownerWritable)
 {
-    const QString temporary = target + QStringLiteral(".zvn-copy-") +
-                              QString::number(QRandomGenerator::global()->generate64(), 36);
+    const QString temporary = target + kCopySuffix + QString::number(QRandomGenerator::global()->generate64(), 36);
     const std::filesystem::path tmpPath = fsPath(temporary);
     std::error_code ec;
     if (!std::filesystem::copy_file(fsPath(source), tmpPath, std::filesystem::copy_options::none, ec)
@@ -296,6 +299,75 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes)
         return false;
     }
     return file.commit();
+}
+
+void removeCopyLeftovers(const QString &target)
+{
+    const QFileInfo info(resolvePath(target));
+    const QDir folder = info.absoluteDir();
+    const QString prefix = info.fileName() + kCopySuffix;
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.startsWith(prefix))
+            QFile::remove(folder.filePath(name));
+    }
+}
+
+// ---- append-only files ----------------------------------------------------------------------
+
+AppendOnlyFile::~AppendOnlyFile()
+{
+    close();
+}
+
+bool AppendOnlyFile::open(const QString &path)
+{
+    close();
+    const QString resolved = resolvePath(path);
+    const QByteArray name = QFile::encodeName(resolved);
+    const bool existed = QFileInfo::exists(resolved);
+    m_fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (m_fd < 0)
+        return false;
+    if (!existed) {
+        // The new name is durable once its folder is.
+        const int folder = ::open(QFile::encodeName(QFileInfo(resolved).absolutePath()).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            ::fsync(folder);
+            ::close(folder);
+        }
+    }
+    return true;
+}
+
+bool AppendOnlyFile::append(const QByteArray &bytes)
+{
+    if (m_fd < 0)
+        return false;
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(m_fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        left -= n;
+    }
+    return true;
+}
+
+bool AppendOnlyFile::sync()
+{
+    return m_fd >= 0 && ::fdatasync(m_fd) == 0;
+}
+
+void AppendOnlyFile::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // Linux implementation of the process list and the forced termination of processes, read from
 // and done through /proc.
+#include "platform/Processes.h"
 #include "platform/System.h"
 
 #include <QDir>
@@ -61,7 +62,25 @@ QString fallbackName(pid_t pid)
     return QString();
 }
 
-// The process table in ascending pid order.
+// True when the process has ended but is still listed: a zombie (state Z) waiting for its
+// parent to collect it, or one being removed (X). Where orphans are collected late, an ended
+// program stays in /proc for a while; it is no longer running. A process whose state cannot be
+// read has gone as well.
+bool hasEnded(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/") + QString::number(pid) + QStringLiteral("/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    // "pid (name) S ...": the name may hold blanks and parentheses; the state follows the last ")".
+    const QByteArray line = stat.read(4096);
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0 || close + 2 >= line.size())
+        return true;
+    const char state = line.at(close + 2);
+    return state == 'Z' || state == 'X' || state == 'x';
+}
+
+// The running processes in ascending pid order.
 QList<ProcessEntry> processTable()
 {
     QList<pid_t> pids;
@@ -77,6 +96,8 @@ QList<ProcessEntry> processTable()
     QList<ProcessEntry> table;
     table.reserve(pids.size());
     for (pid_t pid : pids) {
+        if (hasEnded(pid))
+            continue;
         ProcessEntry e;
         e.pid = pid;
         e.executable = executableOf(pid);
@@ -98,18 +119,45 @@ QStringList System::processNames()
     return names;
 }
 
+QStringList System::processPaths()
+{
+    QStringList paths;
+    for (const ProcessEntry &e : processTable()) {
+        if (!e.executable.isEmpty())
+            paths.append(e.executable);
+    }
+    return paths;
+}
+
+bool programRunning(const QString &path)
+{
+    // The system lists executables by their real path, without links.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    for (const QString &executable : system().processPaths()) {
+        if (executable == path || (!canonical.isEmpty() && executable == canonical))
+            return true;
+    }
+    return false;
+}
+
 bool System::killProcesses(const QString &name)
 {
     // An empty name would match every process whose executable cannot be read.
     if (name.isEmpty())
         return false;
     const pid_t self = ::getpid();
+    // The system lists executables by their real path, without links.
+    const QString canonical = QFileInfo(name).isAbsolute() ? QFileInfo(name).canonicalFilePath() : QString();
+    const auto samePath = [&](const QString &executable) {
+        return !executable.isEmpty()
+               && (executable.compare(name, Qt::CaseInsensitive) == 0
+                   || (!canonical.isEmpty() && executable.compare(canonical, Qt::CaseInsensitive) == 0));
+    };
     bool lastResult = false;
     for (const ProcessEntry &e : processTable()) {
         if (e.pid == self)
             continue;
-        const bool match = e.name.compare(name, Qt::CaseInsensitive) == 0
-                           || (!e.executable.isEmpty() && e.executable.compare(name, Qt::CaseInsensitive) == 0);
+        const bool match = e.name.compare(name, Qt::CaseInsensitive) == 0 || samePath(e.executable);
         if (match)
             lastResult = ::kill(e.pid, SIGKILL) == 0;
     }

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringList>
 #include <QUrl>
 
 #include <pwd.h>
@@ -30,13 +31,24 @@ bool isProgramFile(const QString &path)
 
 // Starts program detached; for the desktop user, as the user who started this program through
 // sudo or pkexec when it runs as root that way, so that a document or a program opened for the
-// person at the desktop never runs with the administrator's rights.
+// person at the desktop never runs with the administrator's rights. Like the desktop's shell,
+// it hands the program none of the caller's standard streams (they are on the null device):
+// tied to them, the program would be ended by its next message once whoever reads the
+// caller's output stops.
 bool startDetached(OpenAs as, const QString &program, const QStringList &arguments, const QString &folder = QString())
 {
     QStringList command = QStringList{program} + arguments;
     if (as == OpenAs::DesktopUser)
         command = commandForInvokingUser(command, ::geteuid(), QProcessEnvironment::systemEnvironment());
-    return QProcess::startDetached(command.first(), command.mid(1), folder);
+    QProcess process;
+    process.setProgram(command.first());
+    process.setArguments(command.mid(1));
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached();
 }
 
 }  // namespace

@@ -128,6 +128,43 @@ TEST(IniFile, Utf16FilesAreReadAndWrittenInUtf16)
     }
 }
 
+// Files written on a Chinese Windows system are in code page 936: read as GB18030 and written
+// back in it, so that the programs there still read them. UTF-8 files stay UTF-8.
+TEST(IniFile, CodePage936FilesAreReadAndWrittenBackInGb18030)
+{
+    QStringEncoder gb("GB18030");
+    ASSERT_TRUE(gb.isValid());
+    TempClient client;
+    const QString before = QStringLiteral("; 升级程序设置\r\n[App]\r\nRunned=0\r\n[offline]\r\nupdDescribe=修正听力练习\r\n");
+    client.write(QStringLiteral("ZvnCntUpd.exe.cfg"), gb.encode(before));
+    const QString f = client.file(QStringLiteral("ZvnCntUpd.exe.cfg"));
+    EXPECT_EQ(ini::readString(f, QStringLiteral("offline"), QStringLiteral("updDescribe"), QString()),
+              QStringLiteral("修正听力练习"));
+
+    ASSERT_TRUE(ini::writeString(f, QStringLiteral("App"), QStringLiteral("Runned"), QStringLiteral("2")));
+    ASSERT_TRUE(ini::writeString(f, QStringLiteral("patch"), QStringLiteral("patch1"), QStringLiteral("补丁")));
+    QStringEncoder again("GB18030");
+    EXPECT_EQ(client.read(QStringLiteral("ZvnCntUpd.exe.cfg")),
+              QByteArray(again.encode(QStringLiteral("; 升级程序设置\r\n[App]\r\nRunned=2\r\n[offline]\r\n"
+                                                     "updDescribe=修正听力练习\r\n[patch]\r\npatch1=补丁\r\n"))));
+
+    // Text whose GB18030 bytes would be valid UTF-8 (the bytes of a UTF-8 byte-order mark and a
+    // "[" read as two Chinese characters) would read back as another text: it is written in
+    // UTF-8 and reads back as written.
+    client.write(QStringLiteral("odd.ini"), QByteArray("[c\xEF\xBB\xBF[update]\r\ncnt=\xE4\r\n"));
+    const QString odd = client.file(QStringLiteral("odd.ini"));
+    const QString section = ini::readSections(odd).value(0);
+    EXPECT_EQ(section, QStringLiteral("c锘縖update"));
+    ASSERT_TRUE(ini::writeInteger(odd, section, QStringLiteral("cnt"), 42));
+    EXPECT_EQ(ini::readInteger(odd, section, QStringLiteral("cnt"), -1), 42);
+
+    // A UTF-8 file with Chinese text stays UTF-8.
+    client.write(QStringLiteral("u8.ini"), QStringLiteral("[A]\r\nname=听说\r\n").toUtf8());
+    ASSERT_TRUE(ini::writeString(client.file(QStringLiteral("u8.ini")), QStringLiteral("A"), QStringLiteral("b"),
+                                 QStringLiteral("训练")));
+    EXPECT_EQ(client.read(QStringLiteral("u8.ini")), QStringLiteral("[A]\r\nname=听说\r\nb=训练\r\n").toUtf8());
+}
+
 TEST(IniFile, WritesKeepEveryOtherLine)
 {
     struct WriteCase {

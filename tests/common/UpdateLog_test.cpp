@@ -54,7 +54,7 @@ TEST(UpdateLog, SwitchOffWritesNothing)
     EXPECT_FALSE(client.exists(QStringLiteral("update")));
 }
 
-TEST(UpdateLog, SizeZeroCopiesOnEveryLine)
+TEST(UpdateLog, SizeZeroPutsTheLogAsideOnEveryLine)
 {
     TempClient client;
     FixedClock clock;
@@ -69,8 +69,9 @@ TEST(UpdateLog, SizeZeroCopiesOnEveryLine)
     clock.fixedNow = kTime.addMSecs(1);
     pWriteLog(QStringLiteral("three"));
     EXPECT_EQ(stampedCopies(client).size(), 2);
-    EXPECT_EQ(client.logLines(), (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}))
-        << "the live log keeps growing";
+    EXPECT_EQ(client.read(QStringLiteral("update/upd_20260307-090504033.log")),
+              QByteArray("[2026-03-07 09:05:04:032]:two\r\n"));
+    EXPECT_EQ(client.logLines(), QStringList{QStringLiteral("three")}) << "the live log starts again";
 }
 
 TEST(UpdateLog, EmptyLiveLogIsCopiedWhenTheLimitIsZero)
@@ -91,7 +92,14 @@ TEST(UpdateLog, LogBelowTheLimitIsNotCopied)
     pWriteLog(QStringLiteral("a"));
     EXPECT_TRUE(stampedCopies(client).isEmpty());
     pWriteLog(QStringLiteral("b"));  // now past 1 MiB
-    EXPECT_EQ(stampedCopies(client).size(), 1);
+    ASSERT_EQ(stampedCopies(client).size(), 1);
+    const QByteArray aside = client.read(QStringLiteral("update/") + stampedCopies(client).first());
+    EXPECT_EQ(aside.size(), 1048575 + 29) << "the old lines, each once";
+    EXPECT_TRUE(aside.endsWith("]:a\r\n"));
+    EXPECT_EQ(client.logLines(), QStringList{QStringLiteral("b")});
+    pWriteLog(QStringLiteral("c"));
+    EXPECT_EQ(stampedCopies(client).size(), 1) << "below the limit again: no copy of every new line";
+    EXPECT_EQ(client.logLines(), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
 }
 
 TEST(UpdateLog, LogFolderCanBeSetAndFileSizeOfMissingFileIsZero)

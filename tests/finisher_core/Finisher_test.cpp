@@ -55,7 +55,8 @@ TEST(Finisher, ReplacesTheUpdaterStartsItAndRemovesTheNewCopy)
     EXPECT_EQ(client.read(QStringLiteral("ZvnCntUpd.exe")), QByteArray("new"));
     EXPECT_FALSE(client.exists(QStringLiteral("ZvnCntUpdNew.exe")));
     EXPECT_EQ(system.opened, QStringList{client.file(QStringLiteral("ZvnCntUpd.exe"))});
-    EXPECT_TRUE(system.killed.isEmpty()) << "no updater was running";
+    EXPECT_EQ(system.killed, QStringList{client.file(QStringLiteral("ZvnCntUpd.exe"))})
+        << "the updater of this client folder, named by its whole path, ended if it still runs";
     EXPECT_EQ(run.ui.quits, 1);
     EXPECT_EQ(run.ui.info, QStringLiteral("正在为你安装更新包......"));
     EXPECT_EQ(client.read(QStringLiteral("ZvnCntUpd.exe.cfg")),
@@ -86,11 +87,10 @@ TEST(Finisher, MissingNewExecutableStillStartsTheOldUpdater)
     EXPECT_TRUE(client.logLines().contains(QStringLiteral("Ex:0003")));
 }
 
-TEST(Finisher, NamesFromTheSettingsAndARunningUpdaterIsTerminated)
+TEST(Finisher, NamesFromTheSettingsAndTheUpdaterOfThisFolderIsTerminated)
 {
     TempClient client;
     SystemDouble system;
-    system.processes << QStringLiteral("zvnupd.EXE");
     client.writeText(QStringLiteral("ZvnCntUpd.exe.cfg"),
                      QStringLiteral("[App]\nZvnUpdExe=ZvnUpd.exe\nZvnUpdNewExe=sub\\Next.exe\n"));
     client.write(QStringLiteral("ZvnUpd.exe"), "old");
@@ -99,7 +99,7 @@ TEST(Finisher, NamesFromTheSettingsAndARunningUpdaterIsTerminated)
     FinisherRun run;
     run.finisher.tmrUpdateTimer();
 
-    EXPECT_EQ(system.killed, QStringList{QStringLiteral("ZvnUpd.exe")});
+    EXPECT_EQ(system.killed, QStringList{client.file(QStringLiteral("ZvnUpd.exe"))});
     EXPECT_EQ(client.read(QStringLiteral("ZvnUpd.exe")), QByteArray("new"));
     EXPECT_FALSE(client.exists(QStringLiteral("sub/Next.exe")));
     EXPECT_EQ(system.opened, QStringList{client.file(QStringLiteral("ZvnUpd.exe"))});

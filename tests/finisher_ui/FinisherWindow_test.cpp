@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,6 +36,9 @@ TEST_F(FinisherWindowTest, LooksAsLaidOutAndFinishesByItself)
     window.show();
 
     EXPECT_EQ(window.size(), QSize(560, 251));
+    ASSERT_NE(window.screen(), nullptr);
+    EXPECT_LE((window.geometry().center() - window.screen()->availableGeometry().center()).manhattanLength(), 2)
+        << "centred on the desktop";
     EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("frmMain"));
     EXPECT_EQ(window.lbInfo->text(), QStringLiteral("正在为你安装更新包......"));

@@ -62,10 +62,32 @@ TEST(Platform, AppendAndAtomicWrite)
     EXPECT_FALSE(platform::readFile(client.file(QStringLiteral("none"))).has_value());
 }
 
-TEST(Platform, AnsiCodePageIsUtf8)
+TEST(Platform, AnsiCodePageIsUtf8AndReadsChineseWindowsBytesAsGb18030)
 {
-    EXPECT_EQ(platform::toAnsi(QStringLiteral("星衡")), QByteArray("星衡"));
-    EXPECT_EQ(platform::fromAnsi(QByteArray("E澜语")), QStringLiteral("E澜语"));
+    EXPECT_EQ(platform::toAnsi(QStringLiteral("星衡")), QByteArray("星衡")) << "new text is UTF-8";
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        platform::AnsiEncoding encoding;
+        QString text;
+    };
+    const QList<Case> cases = {
+        {"UTF-8", QByteArray("E澜语"), platform::AnsiEncoding::Utf8, QStringLiteral("E澜语")},
+        {"plain ASCII", QByteArray("copy1=a\\b.dll"), platform::AnsiEncoding::Utf8, QStringLiteral("copy1=a\\b.dll")},
+        {"code page 936", QByteArray("\xd6\xd0\xce\xc4\\\xc9\xfd\xbc\xb6.sql"), platform::AnsiEncoding::Gb18030,
+         QStringLiteral("中文\\升级.sql")},
+        {"empty", QByteArray(), platform::AnsiEncoding::Utf8, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::ansiEncodingOf(c.bytes), c.encoding);
+        EXPECT_EQ(platform::fromAnsi(c.bytes), c.text);
+    }
+    const QString chinese = QStringLiteral("[offline]\r\nupdDescribe=修正听力练习\r\n");
+    const QByteArray gb = platform::encodeAnsi(chinese, platform::AnsiEncoding::Gb18030);
+    EXPECT_NE(gb, chinese.toUtf8());
+    EXPECT_EQ(platform::ansiEncodingOf(gb), platform::AnsiEncoding::Gb18030);
+    EXPECT_EQ(platform::decodeAnsi(gb, platform::AnsiEncoding::Gb18030), chinese);
 }
 
 TEST(Platform, ExecutableFolderHasATrailingSlash)
@@ -126,4 +148,20 @@ TEST(Platform, ShellOpenStartsAProgramFileThatLacksTheExecutePermission)
     EXPECT_EQ(client.read(QStringLiteral("marker")), QByteArray("started\n"));
     EXPECT_TRUE(QFileInfo(client.file(QStringLiteral("Prog.exe"))).isExecutable());
     EXPECT_FALSE(platform::shellOpen(client.file(QStringLiteral("missing.exe"))));
+}
+
+// A started program must not depend on the caller's streams: a program that inherited a pipe
+// would be ended by its next message once the reader of that pipe is gone.
+TEST(Platform, ShellOpenGivesTheProgramNoneOfTheCallersStreams)
+{
+    TempClient client;
+    client.write(QStringLiteral("Prog.exe"),
+                 "#!/bin/sh\nd=\"$(dirname \"$0\")\"\n"
+                 "s=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2)\n"
+                 "echo \"$s\" > \"$d/streams.tmp\"\n"
+                 "mv \"$d/streams.tmp\" \"$d/streams\"\n");
+    ASSERT_TRUE(platform::shellOpen(client.file(QStringLiteral("Prog.exe"))));
+    for (int i = 0; i < 250 && !client.exists(QStringLiteral("streams")); ++i)
+        platform::sleepMs(20);
+    EXPECT_EQ(client.read(QStringLiteral("streams")), QByteArray("/dev/null\n/dev/null\n/dev/null\n"));
 }

@@ -3,15 +3,16 @@
 // private X server (xev opens the window).
 #include "platform/Processes.h"
 #include "platform/WindowLookup.h"
+#include "tests/support/BuiltClient.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,16 +28,6 @@ QString uniqueCopy(const QTemporaryDir &dir, const QString &program, const QStri
     return target;
 }
 
-template <typename Pred> bool waitUntil(Pred pred, int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        if (pred())
-            return true;
-        QThread::msleep(20);
-    }
-    return pred();
-}
 
 }  // namespace
 
@@ -85,6 +76,56 @@ TEST(Process, KillEndsEveryProcessOfThatNameOrPath)
     EXPECT_FALSE(platform::killProcesses(QString())) << "an empty name matches nothing";
 }
 
+// A program copied under one name into two folders: naming the whole path ends only the copy of
+// that folder, also when the path reaches the folder through a link.
+TEST(Process, KillByWholePathEndsOnlyTheProgramOfThatFolder)
+{
+    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+    if (sleep.isEmpty())
+        GTEST_SKIP() << "no sleep program";
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("ZvnSleep") + QString::number(QCoreApplication::applicationPid());
+    const QString mine = dir.path() + QStringLiteral("/mine/") + name;
+    const QString other = dir.path() + QStringLiteral("/other/") + name;
+    for (const QString &copy : {mine, other}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).absolutePath()));
+        ASSERT_TRUE(QFile::copy(sleep, copy));
+    }
+    ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/mine"), dir.path() + QStringLiteral("/link")));
+
+    for (const QString &named : {mine, dir.path() + QStringLiteral("/link/") + name}) {
+        SCOPED_TRACE(qPrintable(named));
+        QProcess mineRunning, otherRunning;
+        mineRunning.start(mine, {QStringLiteral("60")});
+        otherRunning.start(other, {QStringLiteral("60")});
+        ASSERT_TRUE(mineRunning.waitForStarted(5000));
+        ASSERT_TRUE(otherRunning.waitForStarted(5000));
+        EXPECT_TRUE(platform::programRunning(named));
+        EXPECT_FALSE(platform::programRunning(dir.path() + QStringLiteral("/third/") + name));
+        EXPECT_TRUE(platform::killProcesses(named));
+        ASSERT_TRUE(mineRunning.waitForFinished(5000));
+        EXPECT_EQ(mineRunning.exitStatus(), QProcess::CrashExit);
+        EXPECT_FALSE(otherRunning.waitForFinished(300)) << "the copy of the other folder runs on";
+        otherRunning.kill();
+        otherRunning.waitForFinished(5000);
+    }
+}
+
+// A process that has ended but has not been collected by its parent yet (a zombie) is no
+// longer running: it is not listed.
+TEST(Process, EndedProcessesAreNotListed)
+{
+    const QString truth = QStandardPaths::findExecutable(QStringLiteral("true"));
+    if (truth.isEmpty())
+        GTEST_SKIP() << "no true program";
+    QTemporaryDir dir;
+    const QString program = uniqueCopy(dir, truth, QStringLiteral("ZvnEnded"));
+    ASSERT_FALSE(program.isEmpty());
+    const zvntest::EndedProcess ended(program);
+    EXPECT_TRUE(ended.waitUntilEnded());
+    EXPECT_FALSE(platform::processNames().contains(QFileInfo(program).fileName()));
+}
+
 // A copy of this test program, started with ZVN_KILL_SELF_CHILD set, asks to end every process
 // of its own (unique) name and must survive it.
 TEST(Process, KillNeverEndsTheCallingProcess)
@@ -119,52 +160,15 @@ TEST(Process, WindowLookupWithoutADisplayFindsNothing)
 
 TEST(Process, WindowLookupFindsATopLevelWindowByItsExactTitle)
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString xev = QStandardPaths::findExecutable(QStringLiteral("xev"));
-    const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
-    if (xvfb.isEmpty() || xev.isEmpty() || xprop.isEmpty())
-        GTEST_SKIP() << "needs Xvfb, xev and xprop";
-    // The server accepts clients once xprop can read its root window.
-    const auto serverAnswers = [&xprop](const QString &display) {
-        QProcess probe;
-        probe.start(xprop, {QStringLiteral("-display"), display, QStringLiteral("-root"), QStringLiteral("-len"), QStringLiteral("1")});
-        return probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
-    };
-
-    // A private X server on a display number nobody uses.
-    QProcess server;
-    QString display;
-    for (int n = 140 + int(QCoreApplication::applicationPid() % 50); n < 260 && display.isEmpty(); n += 7) {
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
-        if (QFileInfo::exists(socket) || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            continue;
-        server.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset"),
-                            QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("320x240x24")});
-        if (!server.waitForStarted(5000))
-            continue;
-        const QString candidate = QStringLiteral(":%1").arg(n);
-        if (waitUntil([&] { return server.state() == QProcess::NotRunning || serverAnswers(candidate); }, 10000)
-            && server.state() == QProcess::Running) {
-            display = candidate;
-        } else {
-            server.kill();
-            server.waitForFinished(5000);
-        }
-    }
-    if (display.isEmpty())
+    if (xev.isEmpty() || !zvntest::missingDesktopTool().isEmpty())
+        GTEST_SKIP() << "needs xev, Xvfb and xdotool";
+    zvntest::VirtualDisplay server;
+    if (!server.start())
         GTEST_SKIP() << "no X server could be started";
+    const QString display = server.name();
 
-    struct DisplayGuard {
-        QByteArray saved = qgetenv("DISPLAY");
-        ~DisplayGuard()
-        {
-            if (saved.isNull())
-                qunsetenv("DISPLAY");
-            else
-                qputenv("DISPLAY", saved);
-        }
-    } guard;
-    qputenv("DISPLAY", display.toLatin1());
+    server.useInThisProcess();
     QProcess window;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
@@ -174,18 +178,12 @@ TEST(Process, WindowLookupFindsATopLevelWindowByItsExactTitle)
     window.start(xev, {QStringLiteral("-name"), QStringLiteral("KW Probe")});
     ASSERT_TRUE(window.waitForStarted(5000));
 
-    EXPECT_TRUE(waitUntil([] { return platform::windowWithTitleExists(QStringLiteral("KW Probe")); }, 10000))
+    EXPECT_TRUE(zvntest::waitFor([] { return platform::windowWithTitleExists(QStringLiteral("KW Probe")); }, 10000))
         << window.readAllStandardError().constData();
     EXPECT_FALSE(platform::windowWithTitleExists(QStringLiteral("KW"))) << "a prefix is not the title";
     EXPECT_FALSE(platform::windowWithTitleExists(QStringLiteral("kw probe"))) << "the title is compared exactly";
 
     window.kill();
     window.waitForFinished(5000);
-    EXPECT_TRUE(waitUntil([] { return !platform::windowWithTitleExists(QStringLiteral("KW Probe")); }, 10000));
-
-    server.terminate();
-    if (!server.waitForFinished(5000)) {
-        server.kill();
-        server.waitForFinished(5000);
-    }
+    EXPECT_TRUE(zvntest::waitFor([] { return !platform::windowWithTitleExists(QStringLiteral("KW Probe")); }, 10000));
 }

@@ -108,7 +108,8 @@ void CannedHttpServer::onReadyRead(QTcpSocket *socket)
     if (m_silent)
         return;
     socket->write(m_rawFor.value(request.target, m_raw));
-    socket->disconnectFromHost();
+    if (!m_stall)
+        socket->disconnectFromHost();
 }
 
 }  // namespace zvntest

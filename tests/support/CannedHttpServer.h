@@ -41,6 +41,9 @@ public:
     void setReplyFor(const QByteArray &target, int status, const QByteArray &contentType, const QByteArray &body);
     // Accept requests but never answer them.
     void setSilent(bool silent) { m_silent = silent; }
+    // Send the reply (typically headers and the first bytes of a longer body) and then nothing
+    // more, keeping the connection open: a server that stalls in the middle of a transfer.
+    void setStallAfterReply(bool stall) { m_stall = stall; }
 
     const QList<Request> &requests() const { return m_requests; }
 
@@ -54,6 +57,7 @@ private:
     QByteArray m_raw;
     QHash<QByteArray, QByteArray> m_rawFor;
     bool m_silent = false;
+    bool m_stall = false;
 };
 
 }  // namespace zvntest

@@ -89,6 +89,11 @@ QStringList FakeSystem::processNames()
     return m_processes ? processes : m_previous->processNames();
 }
 
+QStringList FakeSystem::processPaths()
+{
+    return m_processes ? processes : m_previous->processPaths();
+}
+
 bool FakeSystem::killProcesses(const QString &name)
 {
     if (!m_processes)

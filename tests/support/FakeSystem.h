@@ -32,8 +32,8 @@ public:
     // Shell opens are recorded in opened and answered with shellResult (or by onShellOpen when
     // set) instead of starting anything.
     FakeSystem &fakeShell();
-    // The process table is processes; kills are recorded in killed and answered with
-    // killResult.
+    // The process table is processes (names or whole paths, as the test needs them); kills are
+    // recorded in killed and answered with killResult.
     FakeSystem &fakeProcesses(const QStringList &list = {});
     // Window lookups are recorded in windowTitlesAsked and answered with windowExists.
     FakeSystem &fakeWindows(bool exists = false);
@@ -52,6 +52,7 @@ public:
     quint32 tickCount() override;
     void sleepMs(int ms) override;
     QStringList processNames() override;
+    QStringList processPaths() override;
     bool killProcesses(const QString &name) override;
     bool windowWithTitleExists(const QString &title) override;
     bool shellOpen(const QString &target, platform::OpenAs as) override;

@@ -61,8 +61,23 @@ bool VirtualDisplay::start()
     return false;
 }
 
+void VirtualDisplay::useInThisProcess()
+{
+    if (!m_used) {
+        m_savedDisplay = qgetenv("DISPLAY");
+        m_used = true;
+    }
+    qputenv("DISPLAY", name().toLatin1());
+}
+
 VirtualDisplay::~VirtualDisplay()
 {
+    if (m_used) {
+        if (m_savedDisplay.isNull())
+            qunsetenv("DISPLAY");
+        else
+            qputenv("DISPLAY", m_savedDisplay);
+    }
     m_server.terminate();
     m_server.waitForFinished(3000);
 }

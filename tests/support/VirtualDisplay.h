@@ -2,6 +2,7 @@
 // session whose home, desktop, application menu and machine settings lie in a test folder.
 #pragma once
 
+#include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -24,12 +25,16 @@ public:
     bool start();
     // ":N"
     QString name() const { return QLatin1Char(':') + m_display; }
+    // Makes it the display of this process too (DISPLAY) until the object goes.
+    void useInThisProcess();
 
 private:
     bool startOnce();
 
     QProcess m_server;
     QString m_display;
+    bool m_used = false;
+    QByteArray m_savedDisplay;
 };
 
 // The environment of a user session inside root: HOME is root + "/home", whose

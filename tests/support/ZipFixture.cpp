@@ -8,8 +8,12 @@
 
 #include <zip.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zvntest {
 
@@ -88,6 +92,26 @@ bool writeTestFile(const QString &path, const QByteArray &data)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(data) == data.size();
+}
+
+bool writeTestFileNamedInBytes(const QString &folder, const QByteArray &relative, const QByteArray &data)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    QByteArray path = QFile::encodeName(folder);
+    const QList<QByteArray> parts = relative.split('/');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        path += '/' + parts.at(i);
+        if (i + 1 < parts.size()) {
+            if (::mkdir(path.constData(), 0755) != 0 && errno != EEXIST)
+                return false;
+        }
+    }
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, data.constData(), size_t(data.size())) == data.size();
+    return ::close(fd) == 0 && written;
 }
 
 QByteArray readTestFile(const QString &path)

@@ -29,6 +29,10 @@ QString runInfoZip(const QString &workDir, const QString &archivePath, const QBy
 
 // Writes a file, creating its folders. False on failure.
 bool writeTestFile(const QString &path, const QByteArray &data);
+// Writes a file under folder whose relative path is given as the bytes the file system keeps
+// ("/"-separated), creating its folders: names in another code page than UTF-8, as a folder
+// copied from a Chinese Windows system holds them. False on failure.
+bool writeTestFileNamedInBytes(const QString &folder, const QByteArray &relative, const QByteArray &data);
 // The file's bytes, or a null array when it cannot be read.
 QByteArray readTestFile(const QString &path);
 // Every file and folder below root, relative, "/"-separated, folders with a trailing "/",

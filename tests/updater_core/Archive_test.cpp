@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -61,7 +63,12 @@ TEST_F(ArchiveTest, ExtractsInfoZipTraditionalArchiveWithStoredFolders)
     ASSERT_EQ(runInfoZip(src, archive, kPassword, {QStringLiteral("patch1")}), QString());
 
     int pumps = 0;
-    ASSERT_TRUE(fUnZipFile(archive, QString::fromLatin1(kPassword), dest, [&pumps] { ++pumps; }));
+    bool pumpedElsewhere = false;
+    QThread *const caller = QThread::currentThread();
+    ASSERT_TRUE(fUnZipFile(archive, QString::fromLatin1(kPassword), dest, [&] {
+        ++pumps;
+        pumpedElsewhere |= QThread::currentThread() != caller;
+    }));
 
     EXPECT_EQ(readTestFile(dest + QStringLiteral("patch1/a/b.dll")), binary);
     EXPECT_EQ(readTestFile(dest + QStringLiteral("patch1/UpdateList.lst")), text);
@@ -70,8 +77,9 @@ TEST_F(ArchiveTest, ExtractsInfoZipTraditionalArchiveWithStoredFolders)
     EXPECT_EQ(listTree(dest),
               (QStringList{"patch1.zip", "patch1/", "patch1/UpdateList.lst", "patch1/a/", "patch1/a/b.dll",
                            "patch1/empty/", "patch1/empty/inner/", "patch1/sql/", "patch1/sql/升级.sql"}));
-    // The window is kept alive between entries.
-    EXPECT_GE(pumps, 3);
+    // The window is kept alive from the calling thread only: the workers never touch it.
+    EXPECT_GE(pumps, 1);
+    EXPECT_FALSE(pumpedElsewhere);
 }
 
 // WinZip AES archives, names written with "\" separators, and entries whose folders are not
@@ -93,6 +101,50 @@ TEST_F(ArchiveTest, ExtractsAesArchiveWithBackslashNames)
     EXPECT_EQ(readTestFile(dest + QStringLiteral("p2/deep/er/x.txt")), QByteArray("x"));
     EXPECT_TRUE(QDir(dest + QStringLiteral("p2/docs")).exists());
     EXPECT_FALSE(QFile::exists(dest + QStringLiteral("p2\\bin\\tool.exe")));
+}
+
+// Names as ZIP tools on Chinese Windows store them: code page 936 bytes without the UTF-8 flag
+// (here an Info-ZIP archive of files whose names are those bytes), and names flagged UTF-8.
+// Neither is read as code page 437.
+TEST_F(ArchiveTest, NamesInCodePage936OrFlaggedUtf8AreReadAsChinese)
+{
+    const QString src = root + QStringLiteral("src/");
+    QStringEncoder gb("GB18030");
+    const QByteArray folder = gb.encode(QStringLiteral("中文"));
+    const QByteArray file = gb.encode(QStringLiteral("升级说明.txt"));
+    ASSERT_TRUE(writeTestFileNamedInBytes(src, "cp936/" + folder + '/' + file, QByteArray("gb")));
+    ASSERT_TRUE(writeTestFileNamedInBytes(src, "cp936/" + gb.encode(QStringLiteral("数据.sql")), QByteArray("sql")));
+    const QString infoZip = root + QStringLiteral("cp936.zip");
+    ASSERT_EQ(runInfoZip(src, infoZip, kPassword, {QStringLiteral("cp936")}), QString());
+
+    ASSERT_TRUE(fUnZipFile(infoZip, QString::fromLatin1(kPassword), dest));
+    EXPECT_EQ(readTestFile(dest + QStringLiteral("cp936/中文/升级说明.txt")), QByteArray("gb"));
+    EXPECT_EQ(readTestFile(dest + QStringLiteral("cp936/数据.sql")), QByteArray("sql"));
+    EXPECT_EQ(listTree(dest + QStringLiteral("cp936")),
+              (QStringList{QStringLiteral("中文/"), QStringLiteral("中文/升级说明.txt"), QStringLiteral("数据.sql")}));
+
+    const QString flagged = root + QStringLiteral("utf8.zip");
+    ASSERT_EQ(writeZip(flagged, {{QStringLiteral("utf8/听说/训练.dll"), QByteArray("u8")}}, ZipCrypt::TradPkware, kPassword),
+              QString());
+    ASSERT_TRUE(fUnZipFile(flagged, QString::fromLatin1(kPassword), dest));
+    EXPECT_EQ(readTestFile(dest + QStringLiteral("utf8/听说/训练.dll")), QByteArray("u8"));
+}
+
+// Many entries, unpacked by several workers at once: every byte lands under its own name and
+// no staged file is left.
+TEST_F(ArchiveTest, ManyEntriesUnpackExactly)
+{
+    QList<ZipItem> items;
+    for (int i = 0; i < 300; ++i)
+        items.append({QStringLiteral("m/d%1/f%2.bin").arg(i % 7).arg(i), randomBytes(100 + 997 * (i % 11), quint32(i))});
+    items.append({QStringLiteral("m/big.bin"), randomBytes(3 << 20, 99)});
+    const QString archive = root + QStringLiteral("m.zip");
+    ASSERT_EQ(writeZip(archive, items, ZipCrypt::TradPkware, kPassword), QString());
+
+    ASSERT_TRUE(fUnZipFile(archive, QString::fromLatin1(kPassword), dest));
+    for (const ZipItem &item : items)
+        ASSERT_EQ(readTestFile(dest + item.name), item.data) << qPrintable(item.name);
+    EXPECT_TRUE(listTree(dest).filter(QStringLiteral("zvnpart")).isEmpty());
 }
 
 // Existing files are replaced whole (a longer old file leaves no tail), read-only ones too,

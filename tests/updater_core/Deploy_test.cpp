@@ -15,6 +15,8 @@
 #include "common/UpdaterConfig.h"
 #include "platform/System.h"
 #include "updater/core/Deploy.h"
+#include "updater/core/DeployJournal.h"
+#include "updater/core/HandOver.h"
 #include "updater/core/InternetCheck.h"
 #include "updater/core/PatchInfo.h"
 #include "updater/core/UpdaterGlobals.h"
@@ -307,9 +309,14 @@ TEST_F(DeployTest, FailedDownloadsLeaveNoArchive)
              s.setRawReply("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + archive.left(200));
          }, 0, failed},
         {"server never answers", [](auto &s) { s.setSilent(true); }, 0, failed},
+        {"server stalls after the first bytes", [&](auto &s) {
+             s.setRawReply("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + archive.left(200));
+             s.setStallAfterReply(true);
+         }, 0, failed},
         {"nobody listening", nullptr, 0, failed},
     };
     const int connectTimeoutMs = 300;
+    const int stallTimeoutMs = 400;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         clearLog();
@@ -331,7 +338,7 @@ TEST_F(DeployTest, FailedDownloadsLeaveNoArchive)
         gLatestPatch.size = c.size;
         gPatchFile = path(QStringLiteral("update/p1.zip"));
 
-        EXPECT_FALSE(fGetUpdate(report, connectTimeoutMs));
+        EXPECT_FALSE(fGetUpdate(report, connectTimeoutMs, stallTimeoutMs));
         EXPECT_EQ(log(), QStringList({c.logLine})) << "nothing deployed";
         EXPECT_FALSE(exists(QStringLiteral("update/p1.zip")));
         EXPECT_FALSE(exists(QStringLiteral("update/p1.zip.download")));
@@ -462,6 +469,21 @@ TEST_F(DeployTest, DatabaseScripts)
     EXPECT_EQ(note(QStringLiteral("updatecnt")), QStringLiteral("1"));
 }
 
+// A file of the patch that several entries use (two copies, in any letter case; a copy and a
+// script) is there for each of them.
+TEST_F(DeployTest, AFileUsedByLaterEntriesStaysForThem)
+{
+    makeDatabase();
+    makePatch(QStringLiteral("[copy]\ncnt=3\ncopy1=a\\b.dll-one.dll\ncopy2=A\\B.DLL-two.dll\ncopy3=sql\\1.sql-docs\\1.sql\n"
+                             "[upddb]\ncnt=1\nupddb1=sql\\1.sql\n"),
+              fullFiles());
+    EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip")), report)) << qPrintable(log().join(QLatin1Char('|')));
+    EXPECT_EQ(read(QStringLiteral("one.dll")), QByteArray("new-b"));
+    EXPECT_EQ(read(QStringLiteral("two.dll")), QByteArray("new-b"));
+    EXPECT_EQ(read(QStringLiteral("docs/1.sql")), QByteArray("CREATE TABLE t1(a INTEGER)\r\ngo\r\n"));
+    EXPECT_EQ(tables(), QStringList({QStringLiteral("base"), QStringLiteral("t1")}));
+}
+
 TEST_F(DeployTest, EntriesReachingOutsideTheirFolderAreRefused)
 {
     ASSERT_TRUE(zvntest::writeTestFile(outer() + QStringLiteral("secret.txt"), "S"));
@@ -505,7 +527,8 @@ TEST_F(DeployTest, MalformedEntryIsAnUnexpectedErrorThatStillCleansUp)
 {
     // A move entry with one part only.
     makePatch(QStringLiteral("[move]\ncnt=1\nmove1=lonely\n"), fullFiles());
-    EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip")), report)) << "an unexpected error reports true";
+    EXPECT_FALSE(fDeployPatch(path(QStringLiteral("update/p1.zip")), report))
+        << "the patch was not applied: a failed update, not a completed one";
     const QStringList lines = log();
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.last(), QStringLiteral("E011-发布失败"));
@@ -513,6 +536,142 @@ TEST_F(DeployTest, MalformedEntryIsAnUnexpectedErrorThatStillCleansUp)
     EXPECT_FALSE(exists(QStringLiteral("update/p1")));
     EXPECT_FALSE(exists(QStringLiteral("update/updateNotes.cfg")));
     EXPECT_EQ(cfgValue(QStringLiteral("App"), QStringLiteral("Runned")), QStringLiteral("0"));
+}
+
+// ---- retries ------------------------------------------------------------------------------------
+
+// A step fails half-way (the move's target folder is blocked by a file). The next try of the
+// same archive goes on where the first stopped: the delete that the first try did is not done
+// again, so the retry does not fail at it.
+TEST_F(DeployTest, RetryAfterAFailedStepGoesOnWhereItStopped)
+{
+    write(QStringLiteral("old.txt"), "old");
+    write(QStringLiteral("data/x.ini"), "X");
+    write(QStringLiteral("blocked"), "a file where a folder is needed");
+    makeDatabase();
+    const QString list = QStringLiteral(
+        "[copy]\ncnt=1\ncopy1=a\\b.dll-c\\b.dll\n[delete]\ncnt=1\ndelete1=old.txt\n"
+        "[move]\ncnt=1\nmove1=data\\x.ini-blocked\\y.ini\n[upddb]\ncnt=1\nupddb1=sql\\1.sql\n");
+    makePatch(list, fullFiles());
+
+    EXPECT_FALSE(fDeployPatch(path(QStringLiteral("update/p1.zip")), report));
+    EXPECT_EQ(log().value(log().size() - 1), QStringLiteral("I011-i=1"));
+    EXPECT_FALSE(exists(QStringLiteral("old.txt")));
+    EXPECT_TRUE(exists(QStringLiteral("update/p1.journal")));
+
+    // The blockage is gone; meanwhile someone removed the copied file: done entries stay done.
+    QFile::remove(path(QStringLiteral("blocked")));
+    QFile::remove(path(QStringLiteral("c/b.dll")));
+    clearLog();
+    EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip")), report));
+    EXPECT_EQ(log(), QStringList({QStringLiteral("I008-关闭已经打开的进程"), QStringLiteral("I009"),
+                                  QStringLiteral("I010"), QStringLiteral("I011"), QStringLiteral("I012"),
+                                  QStringLiteral("I014")}));
+    EXPECT_FALSE(exists(QStringLiteral("c/b.dll"))) << "the copy was done by the first try";
+    EXPECT_EQ(read(QStringLiteral("blocked/y.ini")), QByteArray("X"));
+    EXPECT_EQ(tables(), QStringList({QStringLiteral("base"), QStringLiteral("t1")}));
+    EXPECT_EQ(note(QStringLiteral("updatecnt")), QStringLiteral("1"));
+    EXPECT_FALSE(exists(QStringLiteral("update/p1.journal"))) << "removed once the patch is recorded";
+
+    // A new try of the recorded archive starts afresh: nothing is left to resume.
+    write(QStringLiteral("old.txt"), "old again");
+    EXPECT_FALSE(fDeployPatch(path(QStringLiteral("update/p1.zip")), report));
+    EXPECT_FALSE(exists(QStringLiteral("old.txt")));
+}
+
+// A try that ended in the middle of an entry (the program was ended, the power failed): the
+// retry carries that entry out again, allowing for an effect that may already be there; the
+// entries before it are not repeated.
+TEST_F(DeployTest, InterruptedEntryIsCarriedOutAgainAllowingForItsEffect)
+{
+    struct Case {
+        const char *name;
+        QString list;
+        DeployStep step;
+        std::function<void()> before;  // the state the interrupted try left
+        std::function<void()> check;
+    };
+    const QString copyThenDelete = QStringLiteral("[copy]\ncnt=1\ncopy1=a\\b.dll-c\\b.dll\n[delete]\ncnt=1\ndelete1=old.txt\n");
+    const QString copyThenMove = QStringLiteral("[copy]\ncnt=1\ncopy1=a\\b.dll-c\\b.dll\n[move]\ncnt=1\nmove1=data\\x.ini-data\\y.ini\n");
+    const QList<Case> cases = {
+        {"delete already done", copyThenDelete, DeployStep::Delete, [] {},
+         [this] { EXPECT_FALSE(exists(QStringLiteral("c/b.dll"))) << "the copy before it is not repeated"; }},
+        {"delete not yet done", copyThenDelete, DeployStep::Delete,
+         [this] { write(QStringLiteral("old.txt"), "old"); },
+         [this] { EXPECT_FALSE(exists(QStringLiteral("old.txt"))); }},
+        {"move already done", copyThenMove, DeployStep::Move,
+         [this] { write(QStringLiteral("data/y.ini"), "X"); },
+         [this] { EXPECT_EQ(read(QStringLiteral("data/y.ini")), QByteArray("X")); }},
+        {"move between its two halves", copyThenMove, DeployStep::Move,
+         [this] {
+             write(QStringLiteral("data/x.ini"), "X");
+             write(QStringLiteral("data/y.ini"), "X");
+             write(QStringLiteral("data/y.ini.zvn-copy-k2"), "half");
+         },
+         [this] {
+             EXPECT_EQ(read(QStringLiteral("data/y.ini")), QByteArray("X"));
+             EXPECT_FALSE(exists(QStringLiteral("data/x.ini")));
+             EXPECT_EQ(zvntest::listTree(path(QStringLiteral("data"))), QStringList{QStringLiteral("y.ini")});
+         }},
+        {"copy under way", copyThenDelete, DeployStep::Copy,
+         [this] {
+             write(QStringLiteral("old.txt"), "old");
+             write(QStringLiteral("c/b.dll.zvn-copy-x1"), "half-written");
+         },
+         [this] {
+             EXPECT_EQ(read(QStringLiteral("c/b.dll")), QByteArray("new-b"));
+             EXPECT_EQ(zvntest::listTree(path(QStringLiteral("c"))), QStringList{QStringLiteral("b.dll")});
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearLog();
+        QFile::remove(path(QStringLiteral("c/b.dll")));
+        QDir(path(QStringLiteral("data"))).removeRecursively();
+        const QString archive = makePatch(c.list, fullFiles());
+        c.before();
+        {
+            DeployJournal interrupted(path(QStringLiteral("update/p1.journal")), archive);
+            interrupted.begin(c.step, 1, true);
+        }
+        EXPECT_TRUE(fDeployPatch(archive, report)) << qPrintable(log().join(QLatin1Char('|')));
+        c.check();
+        EXPECT_FALSE(exists(QStringLiteral("update/p1.journal")));
+    }
+}
+
+// A script whose transaction the interrupted try committed is not run again (here a second run
+// would fail on the primary key); one that did not commit runs again.
+TEST_F(DeployTest, InterruptedScriptRunsAgainOnlyWhenItDidNotCommit)
+{
+    makeDatabase();
+    const QList<ZipItem> scripts = {{QStringLiteral("sql/rows.sql"),
+                                     "CREATE TABLE IF NOT EXISTS r(k INTEGER PRIMARY KEY)\r\ngo\r\n"
+                                     "INSERT INTO r VALUES(1)\r\ngo\r\n"}};
+    const QString list = QStringLiteral("[upddb]\ncnt=1\nupddb1=sql\\rows.sql\n");
+    const auto rows = [this] {
+        return zvntest::cipherDbColumn(path(QStringLiteral("data/KW.db")), kDbKey, QStringLiteral("SELECT k FROM r"));
+    };
+
+    // Ended before its commit: nothing of it is in the database, it runs again.
+    QString archive = makePatch(list, scripts);
+    {
+        DeployJournal interrupted(path(QStringLiteral("update/p1.journal")), archive);
+        interrupted.begin(DeployStep::Script, 1, false);
+    }
+    EXPECT_TRUE(fDeployPatch(archive, report));
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("1")});
+
+    // Ended after its commit: not run again.
+    archive = makePatch(list, scripts, QStringLiteral("p2"));
+    {
+        DeployJournal interrupted(path(QStringLiteral("update/p2.journal")), archive);
+        interrupted.begin(DeployStep::Script, 1, false);
+        interrupted.committing(1, QStringLiteral("delete"));
+    }
+    EXPECT_TRUE(fDeployPatch(archive, report)) << qPrintable(ui.info);
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(note(QStringLiteral("patch2")), QStringLiteral("p2"));
 }
 
 // ---- record and settings ------------------------------------------------------------------------
@@ -538,12 +697,36 @@ TEST_F(DeployTest, ForcedOfflineUpdateIsClearedOnlyWhenTheLocalStageFailed)
 TEST_F(DeployTest, UnwritableRecordIsLoggedAndTheDeploymentGoesOn)
 {
     QDir().mkpath(path(QStringLiteral("update/updateNotes.cfg")));  // a folder in the file's place
-    makePatch(kNoSections);
+    write(QStringLiteral("old.txt"), "old");
+    makePatch(QStringLiteral("[delete]\ncnt=1\ndelete1=old.txt\n"));
     EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip")), report));
     const QStringList lines = log();
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines.mid(lines.size() - 2), QStringList({QStringLiteral("E008"), QStringLiteral("I014")}));
     EXPECT_EQ(cfgValue(QStringLiteral("App"), QStringLiteral("Runned")), QStringLiteral("2"));
+
+    // Not recorded: the next start deploys the patch again and only records it.
+    EXPECT_TRUE(exists(QStringLiteral("update/p1.journal")));
+    QDir(path(QStringLiteral("update/updateNotes.cfg"))).removeRecursively();
+    clearLog();
+    EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip")), report));
+    EXPECT_FALSE(log().contains(QStringLiteral("I010-i=1")));
+    EXPECT_EQ(note(QStringLiteral("patch1")), QStringLiteral("p1"));
+    EXPECT_FALSE(exists(QStringLiteral("update/p1.journal")));
+}
+
+// The try that ended while appending the record: the record is not appended twice.
+TEST_F(DeployTest, InterruptedRecordIsNotAppendedTwice)
+{
+    const QString archive = makePatch(kNoSections);
+    write(QStringLiteral("update/updateNotes.cfg"), "[patch]\r\nupdatecnt=1\r\npatch1=p1\r\n");
+    {
+        DeployJournal interrupted(path(QStringLiteral("update/p1.journal")), archive);
+        interrupted.begin(DeployStep::Record, 1, true);
+    }
+    EXPECT_TRUE(fDeployPatch(archive, report));
+    EXPECT_EQ(note(QStringLiteral("updatecnt")), QStringLiteral("1"));
+    EXPECT_FALSE(exists(QStringLiteral("update/p1.journal")));
 }
 
 // ---- main application and updater hand-over -----------------------------------------------------
@@ -557,12 +740,14 @@ TEST_F(DeployTest, OffersToCloseTheRunningMainApplication)
         bool asked;
         bool killed;
     };
+    const QString mainApp = path(QStringLiteral("KW.exe"));
     const QList<Case> cases = {
-        {"running, Yes", {QStringLiteral("init"), QStringLiteral("KW.exe")}, true, true, true},
-        {"running, No", {QStringLiteral("KW.exe")}, false, true, false},
-        {"listed after the desktop shell", {QStringLiteral("EXPLORER.EXE"), QStringLiteral("KW.exe")}, true, true, true},
-        {"other case only", {QStringLiteral("kw.exe")}, true, false, false},
-        {"not running", {QStringLiteral("bash")}, true, false, false},
+        {"running, Yes", {QStringLiteral("/sbin/init"), mainApp}, true, true, true},
+        {"running, No", {mainApp}, false, true, false},
+        {"listed after the desktop shell", {QStringLiteral("/usr/bin/EXPLORER.EXE"), mainApp}, true, true, true},
+        {"other case only", {path(QStringLiteral("kw.exe"))}, true, false, false},
+        {"of another client folder", {outer() + QStringLiteral("other/KW.exe")}, true, false, false},
+        {"not running", {QStringLiteral("/bin/bash")}, true, false, false},
     };
     windowExists = true;
     for (const Case &c : cases) {
@@ -577,12 +762,12 @@ TEST_F(DeployTest, OffersToCloseTheRunningMainApplication)
         EXPECT_TRUE(fDeployPatch(path(QStringLiteral("update/p1.zip")), report)) << "the deployment goes on";
         EXPECT_EQ(ui.questions, c.asked ? QStringList{kCloseQuestion} : QStringList{});
         EXPECT_EQ(windowTitlesAsked, c.killed ? QStringList{QStringLiteral("KW")} : QStringList{});
-        EXPECT_EQ(killed, c.killed ? QStringList{QStringLiteral("KW.exe")} : QStringList{});
+        EXPECT_EQ(killed, c.killed ? QStringList{mainApp} : QStringList{}) << "named by its whole path";
         EXPECT_EQ(log().value(0), QStringLiteral("I008-关闭已经打开的进程"));
     }
     // No window titled "KW": nothing is terminated.
     windowExists = false;
-    processes = {QStringLiteral("KW.exe")};
+    processes = {mainApp};
     ui.yesAnswer = true;
     killed.clear();
     makePatch(kNoSections);
@@ -604,7 +789,9 @@ TEST_F(DeployTest, NewerUpdaterIsHandedOverToTheFinisher)
         {"same version", zvntest::Version4{1, 0, 0, 1}, zvntest::Version4{1, 0, 0, 1}, "1.0.0.1", false},
         {"newer version", zvntest::Version4{1, 0, 0, 1}, zvntest::Version4{1, 0, 0, 2}, "1.0.0.2", true},
         {"newer, first install of the finisher", zvntest::Version4{1, 0, 0, 1}, zvntest::Version4{2, 0, 0, 0}, "2.0.0.0", true, false},
-        {"compared as text", zvntest::Version4{1, 0, 0, 9}, zvntest::Version4{1, 0, 0, 10}, "1.0.0.10", false},
+        {"compared as numbers", zvntest::Version4{1, 0, 0, 9}, zvntest::Version4{1, 0, 0, 10}, "1.0.0.10", true},
+        {"older as numbers, newer as text", zvntest::Version4{1, 0, 0, 10}, zvntest::Version4{1, 0, 0, 9}, "1.0.0.9", false},
+        {"first number decides", zvntest::Version4{9, 9, 9, 9}, zvntest::Version4{10, 0, 0, 0}, "10.0.0.0", true},
         {"no version in the patch", zvntest::Version4{1, 0, 0, 1}, std::nullopt, "", false},
         {"no installed updater", std::nullopt, zvntest::Version4{1, 0, 0, 1}, "1.0.0.1", true},
     };
@@ -687,6 +874,25 @@ TEST_F(DeployTest, HandOverFailuresReportAFailedUpdate)
 }
 
 // ---- supporting functions -----------------------------------------------------------------------
+
+TEST(DeployHelpers, UpdaterVersionsCompareAsFourNumbers)
+{
+    struct Case {
+        const char *candidate;
+        const char *reference;
+        bool newer;
+    };
+    const Case cases[] = {
+        {"1.0.0.10", "1.0.0.9", true},   {"1.0.0.9", "1.0.0.10", false}, {"1.0.0.1", "1.0.0.1", false},
+        {"2.0.0.0", "1.9.9.9", true},    {"1.10.0.0", "1.9.0.0", true},  {"", "1.0.0.1", false},
+        {"1.0.0", "0.0.0.1", false},     {"1.0.0.x", "0.0.0.1", false},  {"1.0.0.1", "", true},
+        {"0.0.0.0", "", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.candidate) + " vs " + c.reference);
+        EXPECT_EQ(fIsNewerVersion(QString::fromLatin1(c.candidate), QString::fromLatin1(c.reference)), c.newer);
+    }
+}
 
 TEST(DeployHelpers, ProcessRunningMatchesTheExactName)
 {

@@ -1,11 +1,13 @@
 #include "common/ClientFolder.h"
 #include "common/Error.h"
+#include "common/IniFile.h"
 #include "common/SystemInfo.h"
 #include "common/UpdaterConfig.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempClient.h"
 #include "tests/support/UpdateCheckState.h"
+#include "updater/core/DeployJournal.h"
 #include "updater/core/PatchInfo.h"
 #include "updater/core/UpdateDecision.h"
 #include "updater/core/UpdaterGlobals.h"
@@ -124,6 +126,26 @@ TEST_F(DecisionTest, ComponentPatchAgainstTheAppliedRecord)
         EXPECT_EQ(gPatchFile, zvn::clientFolder() + QStringLiteral("update/P1.zip")) << c.what;
     }
     EXPECT_TRUE(client.logLines().contains(QStringLiteral("I004-com  :201312010000")));
+}
+
+// The try that recorded the patch ended before its last steps (its journal is still there):
+// finding the patch recorded, the decision completes them, so that Runned does not stay "1".
+TEST_F(DecisionTest, RecordedPatchWithItsJournalLeftIsFinished)
+{
+    setNotes(QStringLiteral("[patch]\nupdatecnt=1\npatch1=P1\n"));
+    for (const bool journalLeft : {false, true}) {
+        SCOPED_TRACE(journalLeft ? "journal left" : "no journal");
+        client.writeCfg(QStringLiteral("[App]\nExeFile=KW.exe\nRunned=1\n"));
+        client.write(QStringLiteral("update/P1.zip"), "the archive");
+        if (journalLeft) {
+            DeployJournal interrupted(client.file(QStringLiteral("update/P1.journal")), client.file(QStringLiteral("update/P1.zip")));
+            interrupted.begin(DeployStep::Record, 1, true);
+        }
+        EXPECT_FALSE(decide({entry("2", "P1.zip", "201312010000")}));
+        EXPECT_EQ(zvn::ini::readString(zvn::fCfgFileName(), QStringLiteral("App"), QStringLiteral("Runned"), QString()),
+                  QLatin1String(journalLeft ? "2" : "1"));
+        EXPECT_FALSE(client.exists(QStringLiteral("update/P1.journal")));
+    }
 }
 
 TEST_F(DecisionTest, ComponentPatchIsDueWhateverItsReleaseTime)

@@ -13,6 +13,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -62,6 +63,9 @@ TEST_F(MainWindowTest, LaidOutAsDesigned)
     create();
     TfrmMain &w = *window;
     EXPECT_EQ(w.size(), QSize(560, 251));
+    ASSERT_NE(w.screen(), nullptr);
+    EXPECT_LE((w.geometry().center() - w.screen()->availableGeometry().center()).manhattanLength(), 2)
+        << "centred on the desktop";
     EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("E澜语"));
     EXPECT_EQ(w.cursor().shape(), Qt::WaitCursor);

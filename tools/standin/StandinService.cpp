@@ -307,7 +307,10 @@ StandinReply StandinService::archive(const QString &relative) const
                                 : QByteArrayLiteral("application/octet-stream");
     if (FOptions.emptyDownloads)
         return StandinReply{200, type, QByteArray()};
-    return StandinReply{200, type, archiveFile.readAll()};
+    StandinReply reply{200, type, archiveFile.readAll()};
+    if (FOptions.stallDownloads)
+        reply.stallAfter = qMin<qint64>(reply.body.size() / 2, 4096);
+    return reply;
 }
 
 }  // namespace zvn::standin

@@ -23,6 +23,7 @@ struct StandinOptions {
     QString rawReplyFile;         // getInstitutionPatchList answers this file's text as it is
     bool noDownloads = false;     // archives answer 404
     bool emptyDownloads = false;  // archives answer 200 with an empty body
+    bool stallDownloads = false;  // archives answer the headers and the first bytes, then stall
 };
 
 struct StandinReply {
@@ -34,6 +35,9 @@ struct StandinReply {
     // The body goes out in this many pieces spread over spreadMs (0: at once).
     int pieces = 0;
     int spreadMs = 0;
+    // When >= 0: only this many bytes of the body are sent (the headers announce the whole
+    // body), then the connection stays open without another byte.
+    qint64 stallAfter = -1;
 };
 
 class StandinService {

@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -36,10 +37,23 @@ QByteArray methodName(QHttpServerRequest::Method method)
     }
 }
 
-// Sends a reply: at once, or its body in pieces spread over time (a slow download).
-void send(QHttpServerResponder &&responder, const zvn::standin::StandinReply &reply)
+using StalledAnswers = std::vector<std::unique_ptr<QHttpServerResponder>>;
+
+// Sends a reply: at once, its body in pieces spread over time (a slow download), or its first
+// bytes and then nothing more (a stalled download; its answer is kept in stalled).
+void send(QHttpServerResponder &&responder, const zvn::standin::StandinReply &reply, StalledAnswers &stalled)
 {
     const auto status = static_cast<QHttpServerResponder::StatusCode>(reply.status);
+    if (reply.stallAfter >= 0) {
+        responder.writeStatusLine(status);
+        responder.writeHeader(QByteArrayLiteral("Content-Type"), reply.contentType);
+        responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size()));
+        for (const auto &[name, value] : reply.headers)
+            responder.writeHeader(name, value);
+        responder.writeBody(reply.body.left(reply.stallAfter));
+        stalled.push_back(std::make_unique<QHttpServerResponder>(std::move(responder)));
+        return;
+    }
     if (reply.pieces <= 0) {
         QHttpServerResponse response(reply.contentType, reply.body, status);
         for (const auto &[name, value] : reply.headers)
@@ -125,11 +139,14 @@ int main(int argc, char **argv)
     const QCommandLineOption portalDownloadOption(QStringLiteral("portal-download-ms"),
                                                   QStringLiteral("The portal's report is sent slowly, over this many ms."),
                                                   QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption stallDownloadsOption(
+        QStringLiteral("stall-downloads"),
+        QStringLiteral("Answer archive requests with the headers and the first bytes, then send nothing more."));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"), QStringLiteral("Log every request on stderr."));
     parser.addOptions({portOption, rootOption, manifestOption, downloadOption, serviceOption, namespaceOption,
                        faultAllOption, emptyTimeOption, noReturnOption, httpErrorOption, rawReplyOption,
                        noDownloadsOption, emptyDownloadsOption, portalAccountOption, portalBreaksOption,
-                       portalAutoOption, portalDownloadOption, verboseOption});
+                       portalAutoOption, portalDownloadOption, stallDownloadsOption, verboseOption});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -166,6 +183,7 @@ int main(int argc, char **argv)
         options.rawReplyFile = QFileInfo(parser.value(rawReplyOption)).absoluteFilePath();
     options.noDownloads = parser.isSet(noDownloadsOption);
     options.emptyDownloads = parser.isSet(emptyDownloadsOption);
+    options.stallDownloads = parser.isSet(stallDownloadsOption);
     const bool verbose = parser.isSet(verboseOption);
 
     zvn::standin::PortalOptions portalOptions;
@@ -194,9 +212,12 @@ int main(int argc, char **argv)
 
     const zvn::standin::StandinService service(options);
     QHttpServer server;
+    // Answers that stall keep their connection here, open and silent, until the stand-in ends.
+    StalledAnswers stalled;
     // Every path reaches the one dispatcher ("<arg>" as QUrl matches any rest of the path).
-    server.route(QStringLiteral("/<arg>"), [&service, &portal, verbose](const QUrl &, const QHttpServerRequest &request,
-                                                                        QHttpServerResponder &&responder) {
+    server.route(QStringLiteral("/<arg>"),
+                 [&service, &portal, &stalled, verbose](const QUrl &, const QHttpServerRequest &request,
+                                                        QHttpServerResponder &&responder) {
         const QByteArray method = methodName(request.method());
         const QString path = request.url().path(QUrl::FullyDecoded);
         const std::optional<zvn::standin::StandinReply> page =
@@ -207,7 +228,7 @@ int main(int argc, char **argv)
             QTextStream(stderr) << method << ' ' << request.url().toString(QUrl::FullyEncoded) << " -> "
                                 << reply.status << Qt::endl;
         }
-        send(std::move(responder), reply);
+        send(std::move(responder), reply, stalled);
     });
 
     const quint16 bound = server.listen(QHostAddress::LocalHost, static_cast<quint16>(port));

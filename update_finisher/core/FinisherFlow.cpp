@@ -8,7 +8,6 @@
 #include "platform/Files.h"
 #include "platform/Processes.h"
 #include "platform/Shell.h"
-#include "platform/WindowLookup.h"
 
 namespace zvn::fin {
 
@@ -40,13 +39,12 @@ void FinisherFlow::FormCreate()
 
 void FinisherFlow::pCloseApp(const QString &windowTitle)
 {
-    // The updater's window carries another title than its program name, so the updater is also
-    // found by its process.
-    const QString updater = gCfg().ZvnUpdExe;
-    const bool running = platform::windowWithTitleExists(windowTitle)
-                         || platform::processNames().contains(updater, Qt::CaseInsensitive);
-    if (running)
-        fKillTask(updater);
+    // The updater is found by the whole path of its executable in this client folder. Neither a
+    // window title (the updater's window carries another one anyway) nor a program name tells
+    // which client folder a program belongs to, and the updater of another client folder must
+    // go on running.
+    Q_UNUSED(windowTitle);
+    fKillTask(m_clientFolder + platform::toInternalPath(gCfg().ZvnUpdExe));
 }
 
 bool FinisherFlow::fKillTask(const QString &exeName)

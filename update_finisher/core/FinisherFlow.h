@@ -27,7 +27,8 @@ public:
     // shown and the finisher stays open. No error leaves this handler.
     void tmrUpdateTimer();
 
-    // Terminates the updater's processes when one is still running.
+    // Terminates the updater of this client folder (its executable's whole path) when it is
+    // still running; updaters of other client folders are left alone.
     void pCloseApp(const QString &windowTitle);
     bool fKillTask(const QString &exeName);
 

@@ -39,6 +39,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Frameless
     btnClose->setGeometry(520, 11, 23, 23);
     btnClose->setImageNormal(QPixmap(QStringLiteral(":/finisher/close.png")));
 
+    zvn::ui::centreOnDesktop(this);
     m_flow.FormCreate();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Processes.h"
 #include "platform/WindowLookup.h"
 #include "updater/core/Archive.h"
+#include "updater/core/DeployJournal.h"
 #include "updater/core/Instructions.h"
 #include "updater/core/InternetCheck.h"
 #include "updater/core/PatchInfo.h"
@@ -56,23 +57,46 @@ void removePatchFolder(const QString &patchFolder)
     pWriteLog(QStringLiteral("I013"));
 }
 
-// Records the patch as applied and clears a forced offline update, so that it runs once. A
-// record that cannot be written does not stop the deployment.
-void recordPatch(const QString &patchName)
+// The steps after the record of a complete deployment: Runned = "2", and the journal goes.
+void finishDeployment(DeployJournal &journal)
 {
+    pWriteCfgString(QStringLiteral("App"), QStringLiteral("Runned"), QStringLiteral("2"));
+    journal.remove();
+}
+
+// Records the patch as applied and clears a forced offline update, so that it runs once. A
+// record that cannot be written does not stop the deployment; the journal then stays, so that
+// the next start records the patch without repeating its entries. True when the patch is
+// recorded.
+bool recordPatch(const QString &patchName, DeployJournal &journal)
+{
+    bool recorded = false;
+    int number = 0;
     try {
-        pAppendPatchRecord(patchName);
+        // An interrupted try may have appended the record already: it is not appended twice.
+        const int interrupted = journal.interruptedRecord();
+        if (interrupted > 0 && fPatchRecordHolds(interrupted, patchName)) {
+            recorded = true;
+        } else {
+            number = fPatchRecordCount() + 1;
+            journal.begin(DeployStep::Record, number, true);
+            pAppendPatchRecord(patchName);
+            recorded = true;
+        }
         if (!gInternetCheck().FStatusList[0] && gCfg().ForceUpd == 1)
             pWriteCfgInteger(QStringLiteral("offline"), QStringLiteral("ForceUpd"), 0);
     } catch (...) {
         pWriteLog(QStringLiteral("E008"));
     }
+    if (!recorded && number > 0)
+        journal.fail(DeployStep::Record, number);
     pWriteLog(QStringLiteral("I014"));
+    return recorded;
 }
 
 }  // namespace
 
-bool fGetUpdate(const StepReport &report, int connectTimeoutMs)
+bool fGetUpdate(const StepReport &report, int connectTimeoutMs, int stallTimeoutMs)
 {
     try {
         const QString archive = platform::toInternalPath(gPatchFile);
@@ -88,7 +112,7 @@ bool fGetUpdate(const StepReport &report, int connectTimeoutMs)
             report.pumpEvents();
             const QUrl url(fGetServerPath() + gLatestPatch.downuri);
             report.pumpEvents();
-            switch (fDownloadArchive(url, archive, gLatestPatch.size, report.pump, connectTimeoutMs)) {
+            switch (fDownloadArchive(url, archive, gLatestPatch.size, report.pump, connectTimeoutMs, stallTimeoutMs)) {
             case DownloadOutcome::Complete:
                 report.setStatus(QStringLiteral("下载完成！"));
                 downloaded = true;
@@ -127,8 +151,10 @@ bool fDeployPatch(const QString &fileStr, const StepReport &report)
         folders.patchName = patchNameOf(archive);
         folders.patch = folderPart(archive) + folders.patchName + QLatin1Char('/');
 
-        // Close the main application if the user agrees; the deployment goes on either way.
-        if (fIsProcessRunning(QStringLiteral("KW.exe"))
+        // Close the main application if the user agrees; the deployment goes on either way. Only
+        // the main application of this client folder shares its files: one of another client
+        // folder is neither asked about nor ended.
+        if (platform::programRunning(folders.client + QStringLiteral("KW.exe"))
             && report.ask(QStringLiteral("是否关闭目前打开的[星衡E澜语]以完成更新？")))
             pCloseApp(QStringLiteral("KW"));
         pWriteLog(QStringLiteral("I008-关闭已经打开的进程"));
@@ -151,10 +177,12 @@ bool fDeployPatch(const QString &fileStr, const StepReport &report)
             return false;
         }
 
-        // From here on the patch folder is removed on every way out.
+        // From here on the patch folder is removed on every way out. The journal beside it lets
+        // a later try of the same archive go on where this one stops.
+        DeployJournal journal(DeployJournal::pathFor(archive), archive);
         InstructionResult result = InstructionResult::Failed;
         try {
-            result = fRunInstructions(folders, report);
+            result = fRunInstructions(folders, report, journal);
         } catch (...) {
             removePatchFolder(folders.patch);
             throw;
@@ -163,14 +191,31 @@ bool fDeployPatch(const QString &fileStr, const StepReport &report)
         if (result != InstructionResult::Done)
             return false;
 
-        recordPatch(folders.patchName);
-        pWriteCfgString(QStringLiteral("App"), QStringLiteral("Runned"), QStringLiteral("2"));
+        if (recordPatch(folders.patchName, journal))
+            finishDeployment(journal);
+        else
+            pWriteCfgString(QStringLiteral("App"), QStringLiteral("Runned"), QStringLiteral("2"));
         return true;
     } catch (...) {
-        // Reported as done, like the rest of the run expects of this step: the main application
-        // starts and the next start finds the patch unrecorded and deploys it again.
+        // The patch was not applied: reported as a failed update (its countdown, then the main
+        // application), not as a completed one. The next start finds the patch unrecorded and
+        // deploys it again.
         logQuietly(QStringLiteral("E011-发布失败"));
-        return true;
+        return false;
+    }
+}
+
+void pFinishRecordedDeployment(const QString &archivePath)
+{
+    const QString archive = platform::toInternalPath(archivePath);
+    const QString journalPath = DeployJournal::pathFor(archive);
+    if (!platform::fileExists(journalPath))
+        return;
+    DeployJournal journal(journalPath, archive);
+    try {
+        finishDeployment(journal);
+    } catch (...) {
+        // The settings file cannot be written now: the journal stays for the next start.
     }
 }
 
@@ -190,8 +235,9 @@ void pGetProcessList(QStringList &list)
 
 void pCloseApp(const QString &windowTitle)
 {
+    // Named by its whole path: the main application of this client folder only.
     if (platform::windowWithTitleExists(windowTitle))
-        fKillTask(fGetMainAppName());
+        fKillTask(clientFolder() + platform::toInternalPath(fGetMainAppName()));
 }
 
 bool fKillTask(const QString &exeName)

@@ -20,7 +20,7 @@ const QLatin1String kPartialSuffix(".download");
 }  // namespace
 
 DownloadOutcome fDownloadArchive(const QUrl &url, const QString &archivePath, qint64 expectedSize, const Pump &pump,
-                                 int connectTimeoutMs)
+                                 int connectTimeoutMs, int stallTimeoutMs)
 {
     const QString partial = archivePath + kPartialSuffix;
     pForceFileDir(archivePath);
@@ -45,6 +45,9 @@ DownloadOutcome fDownloadArchive(const QUrl &url, const QString &archivePath, qi
 
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
+    // A server that stops sending in the middle of the transfer must not hold the updater: no
+    // data for this long ends the download as failed.
+    request.setTransferTimeout(stallTimeoutMs);
     QNetworkReply *reply = manager.get(request);
     // Bounded read buffer: the transfer waits for the disk instead of piling up in memory.
     reply->setReadBufferSize(1 << 20);

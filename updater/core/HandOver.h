@@ -8,6 +8,11 @@
 
 namespace zvn::upd {
 
+// True when candidate is a greater file version than reference, both "a.b.c.d", compared as
+// four numbers in order (1.0.0.10 is greater than 1.0.0.9). An empty or unreadable candidate is
+// never greater; an unreadable reference is lower than any readable candidate.
+bool fIsNewerVersion(const QString &candidate, const QString &reference);
+
 // True when the new updater in the patch folder is newer than the running one. Logs the new
 // version ("V002").
 bool fPatchCarriesNewerUpdater(const QString &clientFolder, const QString &patchFolder);

@@ -2,6 +2,7 @@
 // updater update, then the sections copy, delete, move and upddb, always in that order.
 #pragma once
 
+#include "updater/core/DeployJournal.h"
 #include "updater/core/StepReport.h"
 
 #include <QString>
@@ -22,7 +23,9 @@ enum class InstructionResult {
 
 // Carries out the instruction file. Every path of an entry must stay inside its folder (copy
 // sources and scripts in the patch folder, everything else in the client folder). Raises
-// zvn::Error on a malformed entry (a copy or move value with fewer than two parts).
-InstructionResult fRunInstructions(const PatchFolders &folders, const StepReport &report);
+// zvn::Error on a malformed entry (a copy or move value with fewer than two parts). Entries that
+// an earlier try of the same archive completed are skipped, the one it was carrying out when it
+// ended is carried out again (journal).
+InstructionResult fRunInstructions(const PatchFolders &folders, const StepReport &report, DeployJournal &journal);
 
 }  // namespace zvn::upd

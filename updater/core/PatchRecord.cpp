@@ -34,6 +34,18 @@ bool fIsPatchRecorded(const QString &patchName)
     return false;
 }
 
+int fPatchRecordCount()
+{
+    return ini::readInteger(fPatchRecordPath(), kSection, kCount, 0);
+}
+
+bool fPatchRecordHolds(int number, const QString &patchName)
+{
+    const ini::IniDocument notes = ini::IniDocument::load(fPatchRecordPath());
+    return number >= 1 && number <= notes.readInteger(kSection, kCount, 0)
+           && notes.readString(kSection, entryKey(number), QString()) == patchName;
+}
+
 void pAppendPatchRecord(const QString &patchName)
 {
     const QString notes = fPatchRecordPath();

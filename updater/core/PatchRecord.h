@@ -13,6 +13,10 @@ QString fPatchRecordPath();
 
 // True when one of the recorded names equals patchName exactly.
 bool fIsPatchRecorded(const QString &patchName);
+// The number of deployments recorded (updatecnt).
+int fPatchRecordCount();
+// True when deployment number holds patchName.
+bool fPatchRecordHolds(int number, const QString &patchName);
 
 // Appends patchName as one more deployment (a name already recorded is appended again).
 // Raises zvn::Error when the file cannot be written.

@@ -2,6 +2,7 @@
 
 #include "common/UpdateLog.h"
 #include "platform/Files.h"
+#include "updater/core/DeployJournal.h"
 #include "updater/core/PatchInfo.h"
 #include "updater/core/UpdateDecision.h"
 
@@ -68,9 +69,12 @@ bool fCheckPatchSignature(const QString &archivePath, bool downloadedNow, const 
             return true;
     }
 
-    // Refused before anything is unpacked: the next run downloads both afresh.
+    // Refused before anything is unpacked: the next run downloads both afresh. What an earlier
+    // try of the refused archive did is no guide to the next one: its journal goes too.
     platform::deleteFile(archivePath);
     platform::deleteFile(signaturePath);
+    if (platform::pathExists(DeployJournal::pathFor(archivePath)))
+        platform::deleteFile(DeployJournal::pathFor(archivePath));
     report.setStatus(QStringLiteral("离线更新失败，无法更新！"));
     pWriteLog(QStringLiteral("E006A-下载更新包发生异常"));
     return false;

@@ -94,6 +94,19 @@ std::optional<SqlFailure> execBlock(sqlite3 *db, const QString &block)
     return failure;
 }
 
+// The connection's rollback-journal mode in lower case ("delete", "wal", ...), empty when it
+// cannot be read.
+QString journalMode(sqlite3 *db)
+{
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &raw, nullptr) != SQLITE_OK)
+        return QString();
+    std::unique_ptr<sqlite3_stmt, StmtFinalizer> stmt(raw);
+    if (!stmt || sqlite3_step(stmt.get()) != SQLITE_ROW)
+        return QString();
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt.get(), 0))).toLower();
+}
+
 // Blanks and control characters (code 32 and below, and DEL) at both ends go.
 QString trimLine(const QString &line)
 {
@@ -133,7 +146,8 @@ QString fClientDatabasePath()
     return zvn::clientFolder() + QStringLiteral("data/KW.db");
 }
 
-bool fExecSqlScript(const QString &scriptPath, const Pump &pump, QString *failureText)
+bool fExecSqlScript(const QString &scriptPath, const Pump &pump, QString *failureText,
+                    const std::function<void(const QString &journalMode)> &beforeCommit)
 {
     if (!platform::fileExists(scriptPath))
         return false;
@@ -187,6 +201,8 @@ bool fExecSqlScript(const QString &scriptPath, const Pump &pump, QString *failur
         // Lines after the last separator line: collected, never run.
         for (; line < lines.size(); ++line)
             pumpEvents(pump);
+        if (beforeCommit)
+            beforeCommit(journalMode(db.get()));
         failure = execSimple(db.get(), "COMMIT");
         if (!failure)
             return true;

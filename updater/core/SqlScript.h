@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include <functional>
+
 namespace zvn::upd {
 
 // One statement block of an upgrade script: its lines joined, each followed by CR LF, and the
@@ -25,8 +27,11 @@ std::vector<ScriptBlock> fSplitScriptBlocks(const QStringList &lines);
 
 // Runs one script in one transaction, tolerating "already there" errors. False when the
 // script file is missing, the database cannot be opened or a block fails (rolled back); the
-// message of a failed block then goes to failureText. pump runs after every line.
-bool fExecSqlScript(const QString &scriptPath, const Pump &pump = {}, QString *failureText = nullptr);
+// message of a failed block then goes to failureText. pump runs after every line. beforeCommit
+// runs when every block is done, just before the commit, with the connection's journal mode
+// ("delete", "wal", ...).
+bool fExecSqlScript(const QString &scriptPath, const Pump &pump = {}, QString *failureText = nullptr,
+                    const std::function<void(const QString &journalMode)> &beforeCommit = {});
 
 // Path of the client database (client folder + "data/KW.db").
 QString fClientDatabasePath();

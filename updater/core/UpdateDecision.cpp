@@ -9,6 +9,7 @@
 #include "common/UpdateLog.h"
 #include "common/UpdaterConfig.h"
 #include "platform/Files.h"
+#include "updater/core/Deploy.h"
 #include "updater/core/PatchInfo.h"
 #include "updater/core/PatchRecord.h"
 #include "updater/core/UpdaterGlobals.h"
@@ -83,8 +84,10 @@ bool fIsNeedToUpdate(const StepReport &report)
             const QString fileName = archiveFileName(gLatestPatch.khdsjb_mc);
             const QString name = patchName(fileName);
             gPatchFile = updateFolder() + fileName;
-            if (fIsPatchRecorded(name))
+            if (fIsPatchRecorded(name)) {
+                pFinishRecordedDeployment(gPatchFile);
                 return false;
+            }
             gUpdState = UpdPatchDue;
             return true;
         }
