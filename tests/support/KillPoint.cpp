@@ -28,22 +28,22 @@ struct KillPoint {
 KillPoint readKillPoint()
 {
     KillPoint point;
-    const char *spec = std::getenv("ZVN_KILL_POINT");
-    if (!spec)
+    const char *setting = std::getenv("ZVN_KILL_POINT");
+    if (!setting)
         return point;
-    const char *first = std::strchr(spec, ':');
-    const char *last = std::strrchr(spec, ':');
+    const char *first = std::strchr(setting, ':');
+    const char *last = std::strrchr(setting, ':');
     if (!first || last == first)
         return point;
-    size_t callLength = size_t(first - spec);
-    if (callLength > 0 && spec[callLength - 1] == '+') {
+    size_t callLength = size_t(first - setting);
+    if (callLength > 0 && setting[callLength - 1] == '+') {
         point.after = true;
         --callLength;
     }
     const size_t textLength = size_t(last - first - 1);
     if (callLength >= sizeof point.call || textLength >= sizeof point.text)
         return point;
-    std::memcpy(point.call, spec, callLength);
+    std::memcpy(point.call, setting, callLength);
     std::memcpy(point.text, first + 1, textLength);
     point.count = std::atoi(last + 1);
     point.set = point.count > 0;
