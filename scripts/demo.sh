@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# scripts/demo.sh [setup|portal]
+# scripts/demo.sh [updater|setup|portal]
 #
-# Without an argument: the updater's whole run against the local stand-in update service:
+# Without an argument: the three parts below, one after the other (updater, setup, portal).
+#
+# With "updater": the updater's whole run against the local stand-in update service:
 #   1. a component patch (copy, delete, move, two database scripts) downloaded and deployed;
 #   2. a patch carrying a newer updater: hand-over to the finisher, restart, deployment;
 #   3. a tampered patch: its signature does not match, it is refused and nothing changes.
@@ -26,6 +28,20 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 "$ROOT/scripts/deps.sh"
+
+if [ -z "${1:-}" ]; then
+  status=0
+  for part in updater setup portal; do
+    echo
+    echo "######## demo: $part"
+    "$0" "$part" || status=1
+  done
+  exit $status
+fi
+case "$1" in
+  updater|setup|portal) ;;
+  *) echo "usage: scripts/demo.sh [updater|setup|portal]" >&2; exit 2 ;;
+esac
 
 if [ "${1:-}" = "setup" ]; then
   echo "== building the installer and the sample package"
