@@ -6,41 +6,32 @@
 #include "platform/Shell.h"
 #include "updater/core/Deploy.h"
 
-#include <QStringList>
+#include <QVersionNumber>
 
-#include <array>
 #include <optional>
 
 namespace zvn::upd {
 
 namespace {
 
-using VersionNumbers = std::array<quint32, 4>;
-
 // The four numbers of a file version "a.b.c.d"; nullopt for an empty or unreadable text.
-std::optional<VersionNumbers> versionNumbers(const QString &text)
+std::optional<QVersionNumber> versionNumbers(const QString &text)
 {
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4)
+    qsizetype end = 0;
+    const QVersionNumber version = QVersionNumber::fromString(text, &end);
+    if (end != text.size() || version.segmentCount() != 4)
         return std::nullopt;
-    VersionNumbers numbers{};
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        numbers[size_t(i)] = parts.at(i).toUInt(&ok);
-        if (!ok)
-            return std::nullopt;
-    }
-    return numbers;
+    return version;
 }
 
 }  // namespace
 
 bool fIsNewerVersion(const QString &candidate, const QString &reference)
 {
-    const std::optional<VersionNumbers> next = versionNumbers(candidate);
+    const std::optional<QVersionNumber> next = versionNumbers(candidate);
     if (!next)
         return false;
-    const std::optional<VersionNumbers> current = versionNumbers(reference);
+    const std::optional<QVersionNumber> current = versionNumbers(reference);
     return !current || *next > *current;
 }
 
