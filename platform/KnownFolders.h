@@ -12,9 +12,9 @@
 
 namespace platform {
 
-inline QString specialFolder(SpecialFolder which)
+inline QString knownFolder(KnownFolder which)
 {
-    return system().specialFolder(which);
+    return system().knownFolder(which);
 }
 
 // The desktop folder named by the text of a "user-dirs.dirs" file (XDG_DESKTOP_DIR="$HOME/..."
@@ -22,10 +22,10 @@ inline QString specialFolder(SpecialFolder which)
 QString desktopFolderFromUserDirs(const QString &userDirsText, const QString &home);
 
 // The desktop or the application menu (Desktop, Applications) of the profile folder profile: the
-// special folder itself when profile is empty or the user's own profile folder (Home), else the
+// well-known folder itself when profile is empty or the user's own profile folder (Home), else the
 // same rules applied with profile as the home: its "user-dirs.dirs" names the desktop, its
-// ".local/share/applications" is the menu. Any other folder is the special folder itself.
-QString specialFolderOfProfile(SpecialFolder which, const QString &profile);
+// ".local/share/applications" is the menu. Any other folder is the well-known folder itself.
+QString knownFolderOfProfile(KnownFolder which, const QString &profile);
 
 // True when the program runs with the rights of the machine's administrator.
 bool runsAsAdministrator();

@@ -1,6 +1,6 @@
 // The suite's settings store, where an installation records itself for other programs: one
-// machine-wide INI file (SpecialFolder::SystemSettings + "/Zorvan/ZorvanClient.conf"), or the
-// user's own one (SpecialFolder::UserSettings + the same name) when the machine-wide one cannot
+// machine-wide INI file (KnownFolder::SystemSettings + "/Zorvan/ZorvanClient.conf"), or the
+// user's own one (KnownFolder::UserSettings + the same name) when the machine-wide one cannot
 // be written, as in an installation by a user without administrator rights. A key path such as
 // "SOFTWARE\Zorvan\KW" is a group of that file ("\" and "/" both separate).
 #pragma once

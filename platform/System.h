@@ -1,7 +1,7 @@
 // The parts of the machine that a test replaces: the program folder, the clocks, the process
-// table, the top-level windows, the shell, the special folders and the volumes. Program logic
+// table, the top-level windows, the shell, the well-known folders and the volumes. Program logic
 // reaches them through the free functions of Files.h, Clock.h, Processes.h, WindowLookup.h,
-// Shell.h, SpecialFolders.h and Volumes.h, which ask system().
+// Shell.h, KnownFolders.h and Volumes.h, which ask system().
 //
 // The methods of System itself are the real machine's; a test derives from System, overrides
 // what it fakes and installs its object for as long as the test runs.
@@ -16,8 +16,8 @@
 
 namespace platform {
 
-// The well-known folders of the user and of the machine (see SpecialFolders.h).
-enum class SpecialFolder {
+// The well-known folders of the user and of the machine (see KnownFolders.h).
+enum class KnownFolder {
     Home,             // the user's profile folder
     Desktop,          // the user's desktop (its name may be localized)
     Applications,     // the user's application menu (launchers)
@@ -77,7 +77,7 @@ public:
     virtual bool shellOpen(const QString &target, OpenAs as);
 
     // The folder, with "/" separators and no trailing "/"; empty when the system has none.
-    virtual QString specialFolder(SpecialFolder which);
+    virtual QString knownFolder(KnownFolder which);
     // The volume that holds path, or its nearest existing parent; nullopt when none can be
     // named.
     virtual std::optional<VolumeInfo> volumeOf(const QString &path);

@@ -1,5 +1,5 @@
 // The well-known folders on a freedesktop system (XDG base directories and user-dirs).
-#include "platform/SpecialFolders.h"
+#include "platform/KnownFolders.h"
 
 #include "platform/Text.h"
 
@@ -105,22 +105,22 @@ QString desktopFolderFromUserDirs(const QString &userDirsText, const QString &ho
     return fallback;
 }
 
-QString specialFolderOfProfile(SpecialFolder which, const QString &profile)
+QString knownFolderOfProfile(KnownFolder which, const QString &profile)
 {
     const QString folder = QDir::cleanPath(QDir::fromNativeSeparators(profile));
-    if (profile.isEmpty() || folder == QDir::cleanPath(specialFolder(SpecialFolder::Home)))
-        return specialFolder(which);
+    if (profile.isEmpty() || folder == QDir::cleanPath(knownFolder(KnownFolder::Home)))
+        return knownFolder(which);
     switch (which) {
-    case SpecialFolder::Desktop: {
+    case KnownFolder::Desktop: {
         QFile file(folder + QStringLiteral("/.config/user-dirs.dirs"));
         if (!file.open(QIODevice::ReadOnly))
             return folder + QStringLiteral("/Desktop");
         return desktopFolderFromUserDirs(QString::fromUtf8(file.readAll()), folder);
     }
-    case SpecialFolder::Applications:
+    case KnownFolder::Applications:
         return folder + QStringLiteral("/.local/share/applications");
     default:
-        return specialFolder(which);
+        return knownFolder(which);
     }
 }
 
@@ -129,30 +129,30 @@ bool runsAsAdministrator()
     return ::geteuid() == 0;
 }
 
-QString System::specialFolder(SpecialFolder which)
+QString System::knownFolder(KnownFolder which)
 {
     switch (which) {
-    case SpecialFolder::Home:
+    case KnownFolder::Home:
         return homeFolder();
-    case SpecialFolder::Desktop:
+    case KnownFolder::Desktop:
         return desktopFolder();
-    case SpecialFolder::Applications:
+    case KnownFolder::Applications:
         return dataHome() + QStringLiteral("/applications");
-    case SpecialFolder::SystemAutostart:
+    case KnownFolder::SystemAutostart:
         return machineConfig() + QStringLiteral("/autostart");
-    case SpecialFolder::SystemSettings:
+    case KnownFolder::SystemSettings:
         return machineConfig();
-    case SpecialFolder::UserSettings:
+    case KnownFolder::UserSettings:
         return configHome();
-    case SpecialFolder::Programs:
+    case KnownFolder::Programs:
         // The administrator installs for the machine; a user installs into the own data folder.
         return runsAsAdministrator() ? QStringLiteral("/opt") : dataHome();
-    case SpecialFolder::Downloads: {
+    case KnownFolder::Downloads: {
         // The user's "user-dirs.dirs" names it (a localized name such as "~/下载" included).
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
         return folder.isEmpty() ? homeFolder() : QDir::cleanPath(folder);
     }
-    case SpecialFolder::UserCache:
+    case KnownFolder::UserCache:
         return cacheHome();
     }
     return QString();

@@ -2,7 +2,7 @@
 // user's.
 #include "platform/SettingsStore.h"
 
-#include "platform/SpecialFolders.h"
+#include "platform/KnownFolders.h"
 
 #include <QSettings>
 #include <QStringList>
@@ -44,7 +44,7 @@ QString statusText(QSettings::Status status)
 
 QString settingsStoreFile(bool machineWide)
 {
-    return specialFolder(machineWide ? SpecialFolder::SystemSettings : SpecialFolder::UserSettings) + kStoreName;
+    return knownFolder(machineWide ? KnownFolder::SystemSettings : KnownFolder::UserSettings) + kStoreName;
 }
 
 bool writeSettingsValue(const QString &keyPath, const QString &name, const QString &value, QString *error)

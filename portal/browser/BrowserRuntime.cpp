@@ -1,6 +1,6 @@
 #include "portal/browser/BrowserRuntime.h"
 
-#include "platform/SpecialFolders.h"
+#include "platform/KnownFolders.h"
 #include "platform/Text.h"
 #include "portal/browser/LocalSchemeHandler.h"
 #include "portal/core/LocalAddress.h"
@@ -180,7 +180,7 @@ BrowserRuntime::~BrowserRuntime()
 
 QString BrowserRuntime::defaultStorageFolder()
 {
-    const QString cache = platform::specialFolder(platform::SpecialFolder::UserCache);
+    const QString cache = platform::knownFolder(platform::KnownFolder::UserCache);
     return cache.isEmpty() ? QString() : cache + QStringLiteral("/ZorvanJG");
 }
 

@@ -1,6 +1,6 @@
 #include "portal/core/MainFlow.h"
 
-#include "platform/SpecialFolders.h"
+#include "platform/KnownFolders.h"
 #include "portal/core/EventGuard.h"
 
 
@@ -154,7 +154,7 @@ std::optional<QString> MainFlow::ChromiumBeforeDownload(const QString &suggested
     guarded([&] {
         // The user's own download folder: the client folder may not be writable by its users,
         // and the uninstaller removes every file at its top.
-        const QString folder = platform::specialFolder(platform::SpecialFolder::Downloads);
+        const QString folder = platform::knownFolder(platform::KnownFolder::Downloads);
         path = m_ui.askSavePath(folder + QLatin1Char('/') + suggestedName);
     });
     return path;

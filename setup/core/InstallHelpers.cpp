@@ -5,7 +5,7 @@
 #include "platform/Files.h"
 #include "platform/Launchers.h"
 #include "platform/SettingsStore.h"
-#include "platform/SpecialFolders.h"
+#include "platform/KnownFolders.h"
 #include "platform/Volumes.h"
 
 #include <cfenv>
@@ -116,8 +116,8 @@ void pCreateShortcut(const QString &afilename, const QString &aDisc, const QStri
     // An entry without an icon field names the installation folder itself: no icon then.
     if (!icon.isEmpty() && !icon.endsWith(QLatin1Char('/')) && platform::entryKind(icon) != platform::EntryKind::Folder)
         launcher.icon = icon;
-    const QString folder = platform::specialFolder(ifDesktop ? platform::SpecialFolder::Desktop
-                                                             : platform::SpecialFolder::Applications);
+    const QString folder = platform::knownFolder(ifDesktop ? platform::KnownFolder::Desktop
+                                                             : platform::KnownFolder::Applications);
     QString reason;
     if (!platform::writeLauncher(folder, launcher, ifDesktop, &reason))
         throw zvn::Error(QStringLiteral("创建快捷方式失败（") + alinkname + QStringLiteral("）：") + reason);

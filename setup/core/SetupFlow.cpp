@@ -4,7 +4,7 @@
 #include "common/Error.h"
 #include "platform/Files.h"
 #include "platform/Shell.h"
-#include "platform/SpecialFolders.h"
+#include "platform/KnownFolders.h"
 #include "setup/core/InstallChecks.h"
 #include "setup/core/InstallHelpers.h"
 #include "setup/core/Installation.h"
@@ -29,7 +29,7 @@ SetupFlow::SetupFlow(SetupUi &ui, QObject *parent) : QObject(parent), m_ui(ui)
 
 QString SetupFlow::presetFolder()
 {
-    QString folder = platform::specialFolder(platform::SpecialFolder::Programs);
+    QString folder = platform::knownFolder(platform::KnownFolder::Programs);
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;

@@ -1,10 +1,10 @@
-// The platform's notions for installing: launchers, special folders, the settings store,
+// The platform's notions for installing: launchers, well-known folders, the settings store,
 // volumes, tree copies and read-only clearing, and opening as the invoking user.
 #include "platform/Files.h"
 #include "platform/Launchers.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
-#include "platform/SpecialFolders.h"
+#include "platform/KnownFolders.h"
 #include "platform/Text.h"
 #include "platform/Volumes.h"
 #include "tests/support/EnvironmentScope.h"
@@ -109,7 +109,7 @@ TEST(Launchers, WrittenLaunchersPassTheValidator)
                     .contains("\nComment=新\n"));
 }
 
-TEST(SpecialFolders, DesktopFromUserDirsAndBaseDirectories)
+TEST(KnownFolders, DesktopFromUserDirsAndBaseDirectories)
 {
     const QString home = QStringLiteral("/home/li");
     struct Case {
@@ -136,12 +136,12 @@ TEST(SpecialFolders, DesktopFromUserDirsAndBaseDirectories)
     env.set("XDG_DATA_HOME", dir.path() + QStringLiteral("/data"));
     env.set("XDG_CONFIG_DIRS", dir.path() + QStringLiteral("/etc-xdg:/etc/xdg"));
     writeFile(dir.path() + QStringLiteral("/cfg/user-dirs.dirs"), "XDG_DESKTOP_DIR=\"$HOME/桌面\"\n");
-    using platform::SpecialFolder;
-    EXPECT_EQ(platform::specialFolder(SpecialFolder::Desktop), dir.path() + QStringLiteral("/home/桌面"));
-    EXPECT_EQ(platform::specialFolder(SpecialFolder::Applications), dir.path() + QStringLiteral("/data/applications"));
-    EXPECT_EQ(platform::specialFolder(SpecialFolder::SystemAutostart), dir.path() + QStringLiteral("/etc-xdg/autostart"));
-    EXPECT_EQ(platform::specialFolder(SpecialFolder::UserSettings), dir.path() + QStringLiteral("/cfg"));
-    EXPECT_EQ(platform::specialFolder(SpecialFolder::Programs),
+    using platform::KnownFolder;
+    EXPECT_EQ(platform::knownFolder(KnownFolder::Desktop), dir.path() + QStringLiteral("/home/桌面"));
+    EXPECT_EQ(platform::knownFolder(KnownFolder::Applications), dir.path() + QStringLiteral("/data/applications"));
+    EXPECT_EQ(platform::knownFolder(KnownFolder::SystemAutostart), dir.path() + QStringLiteral("/etc-xdg/autostart"));
+    EXPECT_EQ(platform::knownFolder(KnownFolder::UserSettings), dir.path() + QStringLiteral("/cfg"));
+    EXPECT_EQ(platform::knownFolder(KnownFolder::Programs),
               platform::runsAsAdministrator() ? QStringLiteral("/opt") : dir.path() + QStringLiteral("/data"));
 }
 
@@ -149,7 +149,7 @@ TEST(SettingsStore, WrittenAndReadBackAndFailuresReported)
 {
     QTemporaryDir dir;
     zvntest::FakeSystem sys;
-    sys.fakeSpecialFolders(dir.path());
+    sys.fakeKnownFolders(dir.path());
     QString error;
     ASSERT_TRUE(platform::writeSettingsValue(QStringLiteral("SOFTWARE\\Zorvan\\KW"), QStringLiteral("InstallDir"),
                                              QStringLiteral("/opt/星衡 KW"), &error)) << qPrintable(error);
@@ -163,7 +163,7 @@ TEST(SettingsStore, WrittenAndReadBackAndFailuresReported)
     // The machine-wide file cannot be made (a file stands where its folder should be): the user's
     // file takes the value.
     writeFile(dir.path() + QStringLiteral("/blocked"), "x");
-    sys.specialFolders[platform::SpecialFolder::SystemSettings] = dir.path() + QStringLiteral("/blocked");
+    sys.knownFolders[platform::KnownFolder::SystemSettings] = dir.path() + QStringLiteral("/blocked");
     ASSERT_TRUE(platform::writeSettingsValue(QStringLiteral("SOFTWARE\\Zorvan\\KW"), QStringLiteral("Version"),
                                              QStringLiteral("1.0")));
     EXPECT_TRUE(readFile(dir.path() + QStringLiteral("/config/Zorvan/ZorvanClient.conf")).contains("Version=1.0"));
@@ -171,7 +171,7 @@ TEST(SettingsStore, WrittenAndReadBackAndFailuresReported)
               QStringLiteral("1.0"));
 
     // Neither can be written: a failure with its reason.
-    sys.specialFolders[platform::SpecialFolder::UserSettings] = dir.path() + QStringLiteral("/blocked");
+    sys.knownFolders[platform::KnownFolder::UserSettings] = dir.path() + QStringLiteral("/blocked");
     error.clear();
     EXPECT_FALSE(platform::writeSettingsValue(QStringLiteral("SOFTWARE\\Zorvan\\KW"), QStringLiteral("Other"),
                                               QStringLiteral("1"), &error));

@@ -1,7 +1,7 @@
 // Local files opened for one read without ever blocking, drive letters, and the user's download
 // and cache folders.
 #include "platform/LocalFiles.h"
-#include "platform/SpecialFolders.h"
+#include "platform/KnownFolders.h"
 #include "tests/support/EnvironmentScope.h"
 
 #include <QDir>
@@ -51,7 +51,7 @@ TEST(LocalFiles, DriveLetters)
     EXPECT_EQ(platform::driveRoot(QLatin1Char('d')), QString());
 }
 
-TEST(SpecialFolders, DownloadsAndCacheOfTheUser)
+TEST(KnownFolders, DownloadsAndCacheOfTheUser)
 {
     QTemporaryDir dir;
     zvntest::EnvironmentScope env;
@@ -63,9 +63,9 @@ TEST(SpecialFolders, DownloadsAndCacheOfTheUser)
     ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
     dirs.write("XDG_DOWNLOAD_DIR=\"$HOME/下载\"\n");
     dirs.close();
-    using platform::SpecialFolder;
-    EXPECT_EQ(platform::specialFolder(SpecialFolder::Downloads), dir.filePath(QStringLiteral("下载")));
-    EXPECT_EQ(platform::specialFolder(SpecialFolder::UserCache), dir.filePath(QStringLiteral("cache")));
+    using platform::KnownFolder;
+    EXPECT_EQ(platform::knownFolder(KnownFolder::Downloads), dir.filePath(QStringLiteral("下载")));
+    EXPECT_EQ(platform::knownFolder(KnownFolder::UserCache), dir.filePath(QStringLiteral("cache")));
     env.unset("XDG_CACHE_HOME");
-    EXPECT_EQ(platform::specialFolder(SpecialFolder::UserCache), dir.filePath(QStringLiteral(".cache")));
+    EXPECT_EQ(platform::knownFolder(KnownFolder::UserCache), dir.filePath(QStringLiteral(".cache")));
 }

@@ -223,7 +223,7 @@ TEST(MainFlow, DownloadsProposeTheUsersDownloadFolder)
     TempClient client;
     QTemporaryDir dir;
     zvntest::FakeSystem system;
-    system.fakeSpecialFolders(dir.path());
+    system.fakeKnownFolders(dir.path());
     RecordingBrowsers browsers;
     FakeMainUi ui(browsers.events);
     MainFlow flow(ui, browsers);

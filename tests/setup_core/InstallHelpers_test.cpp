@@ -92,7 +92,7 @@ TEST(InstallHelpers, RegistryValuesInTheRedirectedStore)
 {
     TempClient dir;
     zvntest::FakeSystem sys;
-    sys.fakeSpecialFolders(dir.path());
+    sys.fakeKnownFolders(dir.path());
     WriteRegistryValue(QStringLiteral("SOFTWARE\\Zorvan\\KW"), QStringLiteral("InstallDir"), QStringLiteral("/opt/KW"));
     EXPECT_EQ(platform::readSettingsValue(QStringLiteral("SOFTWARE\\Zorvan\\KW"), QStringLiteral("InstallDir")),
               QStringLiteral("/opt/KW"));
@@ -101,8 +101,8 @@ TEST(InstallHelpers, RegistryValuesInTheRedirectedStore)
     EXPECT_EQ(QDir(dir.path() + QStringLiteral("etc-xdg/Zorvan")).entryList(QDir::Files).size(), 1);
 
     dir.write(QStringLiteral("blocked"), "x");
-    sys.specialFolders[platform::SpecialFolder::SystemSettings] = dir.file(QStringLiteral("blocked"));
-    sys.specialFolders[platform::SpecialFolder::UserSettings] = dir.file(QStringLiteral("blocked"));
+    sys.knownFolders[platform::KnownFolder::SystemSettings] = dir.file(QStringLiteral("blocked"));
+    sys.knownFolders[platform::KnownFolder::UserSettings] = dir.file(QStringLiteral("blocked"));
     try {
         WriteRegistryValue(QStringLiteral("SOFTWARE\\Zorvan\\KW"), QStringLiteral("InstallDir"), QStringLiteral("/opt/KW"));
         ADD_FAILURE() << "a failed write must be seen";
@@ -115,8 +115,8 @@ TEST(InstallHelpers, LaunchersOnTheDesktopAndInTheMenu)
 {
     TempClient dir;
     zvntest::FakeSystem sys;
-    sys.fakeSpecialFolders(dir.path());
-    sys.specialFolders[platform::SpecialFolder::Desktop] = dir.path() + QStringLiteral("home/桌面");
+    sys.fakeKnownFolders(dir.path());
+    sys.knownFolders[platform::KnownFolder::Desktop] = dir.path() + QStringLiteral("home/桌面");
     pCreateShortcut(QStringLiteral("/opt/KW/ZvnCntUpd.exe"), QStringLiteral("星衡 E澜语"), QStringLiteral("星衡 E澜语"),
                     true, QStringLiteral("/opt/KW/Resource/Logo.ico"));
     // An entry without an icon field: the icon is the installation folder itself.

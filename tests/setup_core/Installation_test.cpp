@@ -15,7 +15,7 @@ class InstallationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sys.fakeSpecialFolders(dir.path() + QStringLiteral("sys"));
+        sys.fakeKnownFolders(dir.path() + QStringLiteral("sys"));
         dir.write(QStringLiteral("pkg/Client/KW.exe"), "kw");
         dir.write(QStringLiteral("pkg/Client/data/System.ini"), "[version]\r\nversion=1\r\n");
         dir.write(QStringLiteral("pkg/Client/data/KQD.db"), "empty database");

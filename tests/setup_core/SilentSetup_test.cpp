@@ -30,7 +30,7 @@ class SilentSetupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sys.fakeSpecialFolders(dir.path() + QStringLiteral("sys")).fakeShell().fakeVolume(volume(100LL << 30));
+        sys.fakeKnownFolders(dir.path() + QStringLiteral("sys")).fakeShell().fakeVolume(volume(100LL << 30));
         dir.write(QStringLiteral("Client/KW.exe"), "kw");
         dir.write(QStringLiteral("Client/data/KQD.db"), "db");
         dir.writeText(QStringLiteral("Resource/Install.qvr"),
@@ -113,7 +113,7 @@ TEST_F(SilentSetupTest, InstallsWithTheWizardsStepsAndTexts)
 
 TEST_F(SilentSetupTest, PresetFolderRelativeFolderAndFinishActions)
 {
-    sys.specialFolders[platform::SpecialFolder::Programs] = dir.path() + QStringLiteral("programs");
+    sys.knownFolders[platform::KnownFolder::Programs] = dir.path() + QStringLiteral("programs");
     EXPECT_EQ(install({"--silent", "--run", "--show-new-features"}), 0);
     EXPECT_TRUE(dir.exists(QStringLiteral("programs/ZorvanKW/KW.exe")));
     EXPECT_EQ(sys.opened, (QStringList{dir.path() + QStringLiteral("programs/ZorvanKW/KW.exe"),
@@ -170,8 +170,8 @@ TEST_F(SilentSetupTest, FailedCopyAndFailedRecordHaveTheirCodes)
 
     // Neither settings file can be written: a file stands where each folder would be.
     dir.write(QStringLiteral("blocked"), "");
-    sys.specialFolders[platform::SpecialFolder::SystemSettings] = dir.path() + QStringLiteral("blocked");
-    sys.specialFolders[platform::SpecialFolder::UserSettings] = dir.path() + QStringLiteral("blocked");
+    sys.knownFolders[platform::KnownFolder::SystemSettings] = dir.path() + QStringLiteral("blocked");
+    sys.knownFolders[platform::KnownFolder::UserSettings] = dir.path() + QStringLiteral("blocked");
     EXPECT_EQ(install({"--silent", "--dir=" + target, "--overwrite"}), 7);
     EXPECT_TRUE(out.contains(QStringLiteral("写入注册表失败"))) << qPrintable(out);
 }

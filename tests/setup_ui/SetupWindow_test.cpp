@@ -61,7 +61,7 @@ protected:
         ASSERT_TRUE(QFile::exists(kSamplePackage + QStringLiteral("Resource/Install.qvr")))
             << "the sample package is laid out by the zvn_sample_package target";
         package = kSamplePackage;
-        sys.fakeSpecialFolders(dir.path()).fakeShell();
+        sys.fakeKnownFolders(dir.path()).fakeShell();
         target = dir.path() + QStringLiteral("/target/星衡 KW");
     }
 
@@ -392,8 +392,8 @@ TEST_F(SetupWindowTest, SettingsStoreFailureIsReportedAndTheWindowCanBeClosed)
     QFile blocker(dir.path() + QStringLiteral("/blocked"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    sys.specialFolders[platform::SpecialFolder::SystemSettings] = blocker.fileName();
-    sys.specialFolders[platform::SpecialFolder::UserSettings] = blocker.fileName();
+    sys.knownFolders[platform::KnownFolder::SystemSettings] = blocker.fileName();
+    sys.knownFolders[platform::KnownFolder::UserSettings] = blocker.fileName();
     install();
     EXPECT_TRUE(window->lbInfo->text().startsWith(QStringLiteral("写入注册表失败"))) << qPrintable(window->lbInfo->text());
     EXPECT_EQ(window->flow().tags().btnInstall, 0);

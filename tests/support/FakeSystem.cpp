@@ -123,22 +123,22 @@ bool FakeSystem::shellOpen(const QString &target, platform::OpenAs as)
 
 namespace zvntest {
 
-FakeSystem &FakeSystem::fakeSpecialFolders(const QString &root)
+FakeSystem &FakeSystem::fakeKnownFolders(const QString &root)
 {
-    using platform::SpecialFolder;
+    using platform::KnownFolder;
     QString base = platform::toInternalPath(root);
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
-    specialFolders = {
-        {SpecialFolder::Home, base + QStringLiteral("home")},
-        {SpecialFolder::Desktop, base + QStringLiteral("desktop")},
-        {SpecialFolder::Applications, base + QStringLiteral("applications")},
-        {SpecialFolder::SystemAutostart, base + QStringLiteral("autostart")},
-        {SpecialFolder::SystemSettings, base + QStringLiteral("etc-xdg")},
-        {SpecialFolder::UserSettings, base + QStringLiteral("config")},
-        {SpecialFolder::Programs, base + QStringLiteral("programs")},
-        {SpecialFolder::Downloads, base + QStringLiteral("downloads")},
-        {SpecialFolder::UserCache, base + QStringLiteral("cache")},
+    knownFolders = {
+        {KnownFolder::Home, base + QStringLiteral("home")},
+        {KnownFolder::Desktop, base + QStringLiteral("desktop")},
+        {KnownFolder::Applications, base + QStringLiteral("applications")},
+        {KnownFolder::SystemAutostart, base + QStringLiteral("autostart")},
+        {KnownFolder::SystemSettings, base + QStringLiteral("etc-xdg")},
+        {KnownFolder::UserSettings, base + QStringLiteral("config")},
+        {KnownFolder::Programs, base + QStringLiteral("programs")},
+        {KnownFolder::Downloads, base + QStringLiteral("downloads")},
+        {KnownFolder::UserCache, base + QStringLiteral("cache")},
     };
     return *this;
 }
@@ -150,10 +150,10 @@ FakeSystem &FakeSystem::fakeVolume(const std::optional<platform::VolumeInfo> &in
     return *this;
 }
 
-QString FakeSystem::specialFolder(platform::SpecialFolder which)
+QString FakeSystem::knownFolder(platform::KnownFolder which)
 {
-    const auto it = specialFolders.constFind(which);
-    return it != specialFolders.constEnd() ? *it : m_previous->specialFolder(which);
+    const auto it = knownFolders.constFind(which);
+    return it != knownFolders.constEnd() ? *it : m_previous->knownFolder(which);
 }
 
 std::optional<platform::VolumeInfo> FakeSystem::volumeOf(const QString &path)

@@ -39,10 +39,10 @@ public:
     FakeSystem &fakeWindows(bool exists = false);
     // The time of day stays at this time (the tick count stays real).
     FakeSystem &fakeClock(const QDateTime &time);
-    // Every special folder lies under root ("home", "desktop", "applications", "autostart",
+    // Every well-known folder lies under root ("home", "desktop", "applications", "autostart",
     // "etc-xdg", "config", "programs", "downloads", "cache"); single ones can be changed in
-    // specialFolders.
-    FakeSystem &fakeSpecialFolders(const QString &root);
+    // knownFolders.
+    FakeSystem &fakeKnownFolders(const QString &root);
     // Every path lies on this volume (nullopt: on none).
     FakeSystem &fakeVolume(const std::optional<platform::VolumeInfo> &info);
 
@@ -56,7 +56,7 @@ public:
     bool killProcesses(const QString &name) override;
     bool windowWithTitleExists(const QString &title) override;
     bool shellOpen(const QString &target, platform::OpenAs as) override;
-    QString specialFolder(platform::SpecialFolder which) override;
+    QString knownFolder(platform::KnownFolder which) override;
     std::optional<platform::VolumeInfo> volumeOf(const QString &path) override;
 
     QStringList opened;
@@ -69,7 +69,7 @@ public:
     QStringList windowTitlesAsked;
     bool windowExists = false;
     QDateTime fixedNow;
-    QMap<platform::SpecialFolder, QString> specialFolders;
+    QMap<platform::KnownFolder, QString> knownFolders;
     std::optional<platform::VolumeInfo> volume;
     QStringList volumePathsAsked;
 

@@ -50,7 +50,7 @@ QString launcherFor(const QString &program)
 
 class RemovalHelpersTest : public ::testing::Test {
 protected:
-    void SetUp() override { sys.fakeSpecialFolders(dir.path() + QStringLiteral("sys")); }
+    void SetUp() override { sys.fakeKnownFolders(dir.path() + QStringLiteral("sys")); }
 
     QString client() const { return dir.path() + QStringLiteral("opt/KW/"); }
 
@@ -100,7 +100,7 @@ TEST_F(RemovalHelpersTest, ProfileFolderAndStartupFolder)
     }
     EXPECT_EQ(fGetSysVar(QStringLiteral("USERPROFILE")), QString());
     EXPECT_EQ(GetSpecialFolder(), dir.path() + QStringLiteral("sys/autostart/"));
-    sys.specialFolders[platform::SpecialFolder::SystemAutostart] = QString();
+    sys.knownFolders[platform::KnownFolder::SystemAutostart] = QString();
     EXPECT_EQ(GetSpecialFolder(), QString());
 }
 

@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         qunsetenv("USERPROFILE");
-        sys.fakeSpecialFolders(dir.path() + QStringLiteral("sys"));
+        sys.fakeKnownFolders(dir.path() + QStringLiteral("sys"));
         dir.write(QStringLiteral("pkg/Client/KW.exe"), "kw");
         dir.write(QStringLiteral("pkg/Client/ZvnCntUpd.exe"), "updater");
         dir.write(QStringLiteral("pkg/Client/UnInstall.exe"), "uninstaller");

@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         qunsetenv("USERPROFILE");
-        sys.fakeSpecialFolders(dir.path() + QStringLiteral("sys"));
+        sys.fakeKnownFolders(dir.path() + QStringLiteral("sys"));
         dir.write(QStringLiteral("pkg/Client/KW.exe"), "kw");
         dir.write(QStringLiteral("pkg/Client/UnInstall.exe"), "uninstaller");
         dir.write(QStringLiteral("pkg/Client/data/KQD.db"), "answers");

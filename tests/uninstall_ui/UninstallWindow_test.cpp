@@ -53,7 +53,7 @@ protected:
         ASSERT_TRUE(QFile::exists(kSamplePackage + QStringLiteral("Client/UnInstall.exe")))
             << "the sample package is laid out by the zvn_sample_package target";
         qunsetenv("USERPROFILE");
-        sys.fakeSpecialFolders(dir.path() + QStringLiteral("/sys")).fakeShell();
+        sys.fakeKnownFolders(dir.path() + QStringLiteral("/sys")).fakeShell();
         client = dir.path() + QStringLiteral("/opt/ZorvanKW/");
 
         zvn::setup::TInstallation installation(kSamplePackage, zvn::PackageSettings::under(kSamplePackage), {});

@@ -87,14 +87,14 @@ void installerScreens(const QString &package)
         QString folder;
         QString root;
         QString programFolder() override { return folder; }
-        QString specialFolder(platform::SpecialFolder which) override
+        QString knownFolder(platform::KnownFolder which) override
         {
             switch (which) {
-            case platform::SpecialFolder::Programs:
+            case platform::KnownFolder::Programs:
                 return QStringLiteral("/opt");
-            case platform::SpecialFolder::Desktop:
+            case platform::KnownFolder::Desktop:
                 return root + QStringLiteral("/desktop");
-            case platform::SpecialFolder::Applications:
+            case platform::KnownFolder::Applications:
                 return root + QStringLiteral("/applications");
             default:
                 return root + QStringLiteral("/config");

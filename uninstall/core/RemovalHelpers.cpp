@@ -4,7 +4,7 @@
 #include "platform/Environment.h"
 #include "platform/Files.h"
 #include "platform/Launchers.h"
-#include "platform/SpecialFolders.h"
+#include "platform/KnownFolders.h"
 
 #include <QDir>
 
@@ -52,12 +52,12 @@ QString profileFolder()
     // runs: the home folder is used instead.
     if (profile.startsWith(QLatin1Char('/')))
         return QDir::cleanPath(profile);
-    return platform::specialFolder(platform::SpecialFolder::Home);
+    return platform::knownFolder(platform::KnownFolder::Home);
 }
 
 QString GetSpecialFolder()
 {
-    const QString folder = platform::specialFolder(platform::SpecialFolder::SystemAutostart);
+    const QString folder = platform::knownFolder(platform::KnownFolder::SystemAutostart);
     if (folder.isEmpty())
         return QString();
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -76,7 +76,7 @@ QString launcherFileName(const QString &linkfile)
 
 bool DelDesktopLink(const QString &linkfile)
 {
-    const QString desktop = platform::specialFolderOfProfile(platform::SpecialFolder::Desktop, profileFolder());
+    const QString desktop = platform::knownFolderOfProfile(platform::KnownFolder::Desktop, profileFolder());
     return deleteLauncherFile(desktop, launcherFileName(linkfile));
 }
 
@@ -86,7 +86,7 @@ bool DelShortcut(const QString &linkfile, const QString &gStartMenu, const QStri
     if (name.isEmpty())
         return false;
     // The user's Start Menu folders both stand for the profile's application menu.
-    const QString menu = platform::specialFolderOfProfile(platform::SpecialFolder::Applications, profileFolder());
+    const QString menu = platform::knownFolderOfProfile(platform::KnownFolder::Applications, profileFolder());
     bool result = deleteLauncherFile(menu, name);
     if (!gStartMenu.isEmpty()) {
         const QString path = joined(gStartMenu, name);
